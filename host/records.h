@@ -1,0 +1,164 @@
+// The host's record types as they cross the plug-in interface: byte-packed,
+// little-endian, laid out exactly as the 32-bit host lays them out. Pointer
+// fields are 4 bytes on the real target; the size and offset checks below hold
+// there (native 64-bit builds keep the same field order with wider pointers).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#define ZV_ON_32BIT_TARGET (UINTPTR_MAX == 0xFFFFFFFFu)
+
+#if ZV_ON_32BIT_TARGET
+#define ZV_CHECK_LAYOUT(type, field, offset) \
+    static_assert(offsetof(type, field) == (offset), #type "." #field " offset")
+#define ZV_CHECK_SIZE(type, size) static_assert(sizeof(type) == (size), #type " size")
+#else
+#define ZV_CHECK_LAYOUT(type, field, offset) static_assert(true)
+#define ZV_CHECK_SIZE(type, size) static_assert(true)
+#endif
+
+// Records without pointers have the same layout everywhere; check them always.
+#define ZV_CHECK_LAYOUT_ALWAYS(type, field, offset) \
+    static_assert(offsetof(type, field) == (offset), #type "." #field " offset")
+#define ZV_CHECK_SIZE_ALWAYS(type, size) static_assert(sizeof(type) == (size), #type " size")
+
+#pragma pack(push, 1)
+
+// The 8-byte key of a host data record, in its four layouts.
+union EDataID {
+    struct {
+        std::uint16_t cmper;  // item number
+        std::int16_t inci;    // increment
+    } other;
+    struct {
+        std::uint16_t cmper1;  // the cell's staff
+        std::uint16_t cmper2;  // the cell's measure
+        std::int16_t inci;     // increment
+    } detail;
+    struct {
+        std::int32_t entryNumber;  // the entry the detail belongs to
+        std::int16_t inci;         // increment
+    } entryDetail;
+    struct {
+        std::int16_t number;  // global record number
+    } global;
+    std::uint8_t bytes[8];
+};
+ZV_CHECK_SIZE_ALWAYS(EDataID, 8);
+
+// The host's region record: the 20 bytes the framework reads.
+struct EREGION {
+    std::uint16_t startInstrumentList;  // staff list in which the start slot counts
+    std::int16_t startSlot;             // slot of the top staff
+    std::int16_t startMeasure;          // first measure
+    std::int32_t startPosition;         // duration position where the region begins
+    std::uint16_t endInstrumentList;    // staff list in which the end slot counts
+    std::int16_t endSlot;               // slot of the bottom staff
+    std::int16_t endMeasure;            // last measure
+    std::int32_t endPosition;           // duration position where it ends (0x7FFFFFFF: measure end)
+};
+ZV_CHECK_SIZE_ALWAYS(EREGION, 20);
+ZV_CHECK_LAYOUT_ALWAYS(EREGION, startPosition, 6);
+ZV_CHECK_LAYOUT_ALWAYS(EREGION, endInstrumentList, 10);
+ZV_CHECK_LAYOUT_ALWAYS(EREGION, endPosition, 16);
+
+// One note of an entry.
+struct EXNOTE {
+    std::int16_t displacement;  // diatonic steps from the tonic of the key in force
+    std::int16_t raiseLower;    // chromatic alteration relative to the key signature
+    std::int16_t noteID;        // 1 or more, unique within the entry
+    std::uint32_t flags;        // note flags
+};
+ZV_CHECK_SIZE_ALWAYS(EXNOTE, 10);
+
+constexpr int kMaxNotesPerEntry = 12;
+
+// The host's entry record; entries lie back to back in a frame's entry array.
+struct EXENTRY {
+    std::int32_t entryNumber;             // unique in the document; details hang under it
+    std::int16_t duration;                // duration units, 1024 to a quarter
+    std::uint8_t reserved6[2];            // carried unchanged
+    std::uint32_t flags;                  // entry flags
+    std::uint16_t flags2;                 // second flag word
+    std::int16_t noteCount;               // notes in use, 0 to 12
+    EXNOTE notes[kMaxNotesPerEntry];      // the first noteCount are in use
+    std::int32_t position;                // duration position within the measure
+    std::uint8_t reserved140[4];          // carried unchanged
+    std::int16_t clef;                    // clef definition in effect at the entry
+};
+ZV_CHECK_SIZE_ALWAYS(EXENTRY, 146);
+ZV_CHECK_LAYOUT_ALWAYS(EXENTRY, duration, 4);
+ZV_CHECK_LAYOUT_ALWAYS(EXENTRY, flags, 8);
+ZV_CHECK_LAYOUT_ALWAYS(EXENTRY, flags2, 12);
+ZV_CHECK_LAYOUT_ALWAYS(EXENTRY, noteCount, 14);
+ZV_CHECK_LAYOUT_ALWAYS(EXENTRY, notes, 16);
+ZV_CHECK_LAYOUT_ALWAYS(EXENTRY, position, 136);
+ZV_CHECK_LAYOUT_ALWAYS(EXENTRY, clef, 144);
+
+// Entry flags (EXENTRY::flags).
+namespace entryflags {
+constexpr std::uint32_t kNote = 0x40000000;                // a note or chord; clear: a rest
+constexpr std::uint32_t kRestGivenNoteRecord = 0x01000000;  // set by frame cleaning
+constexpr std::uint32_t kNoteDetail = 0x00400000;
+constexpr std::uint32_t kArticulation = 0x00200000;
+constexpr std::uint32_t kTuplet = 0x00080000;
+constexpr std::uint32_t kSpecialAlterations = 0x00001000;
+constexpr std::uint32_t kBeamBeat = 0x00000800;
+constexpr std::uint32_t kStemUp = 0x00000001;
+}  // namespace entryflags
+
+// Note flags (EXNOTE::flags).
+namespace noteflags {
+constexpr std::uint32_t kNew = 0x80000000;
+constexpr std::uint32_t kTie = 0x40000000;
+constexpr std::uint32_t kAccidentalShown = 0x01000000;
+constexpr std::uint32_t kNoteIDBits = 0x001F0000;  // low five bits of the note ID
+constexpr int kNoteIDShift = 16;
+}  // namespace noteflags
+
+// A tuplet record of a frame's tuplet array.
+struct EXTUPLET {
+    std::int16_t entryIndex;       // index in the frame's entry array of the first entry
+    std::uint8_t reserved2[2];
+    std::int16_t inci;             // the tuplet's increment on that entry
+    std::uint8_t reserved6[4];
+    std::uint8_t definition[30];   // the host's EDTTuplet2005
+};
+ZV_CHECK_SIZE_ALWAYS(EXTUPLET, 40);
+ZV_CHECK_LAYOUT_ALWAYS(EXTUPLET, inci, 4);
+ZV_CHECK_LAYOUT_ALWAYS(EXTUPLET, definition, 10);
+
+// The host's entry frame: all entries of one staff, measure and layer.
+struct EXTGF2005a {
+    std::uint16_t loadSelector;  // first argument of the load
+    std::int16_t staffSlot;      // the staff of the frame's entries
+    std::int16_t inst;           // second load argument, given back on reload
+    std::int16_t meas;           // measure number
+    std::int16_t layer;          // layer index, from 0
+    std::uint8_t reserved10[2];
+    std::int16_t frame;          // a value the host keeps with the frame
+    EXENTRY* entries;            // entry array, owned by the host
+    std::int16_t entryCount;     // records in the entry array
+    EXTUPLET* tuplets;           // tuplet array, owned by the host
+    std::int16_t tupletCount;    // records in the tuplet array
+};
+ZV_CHECK_SIZE(EXTGF2005a, 26);
+ZV_CHECK_LAYOUT(EXTGF2005a, frame, 12);
+ZV_CHECK_LAYOUT(EXTGF2005a, entries, 14);
+ZV_CHECK_LAYOUT(EXTGF2005a, entryCount, 18);
+ZV_CHECK_LAYOUT(EXTGF2005a, tuplets, 20);
+ZV_CHECK_LAYOUT(EXTGF2005a, tupletCount, 24);
+
+// The command description record the host hands to FinaleExtensionEnumerate.
+struct ECommandDescription {
+    char name[64];         // zero-filled
+    char description[64];  // first 64 characters, no terminator when full
+    char menuText[64];     // zero-filled
+    std::uint16_t flags1;  // 1 for both commands
+    std::uint16_t flags2;  // 0 for both commands
+};
+ZV_CHECK_SIZE_ALWAYS(ECommandDescription, 196);
+ZV_CHECK_LAYOUT_ALWAYS(ECommandDescription, flags1, 192);
+
+#pragma pack(pop)

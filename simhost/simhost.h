@@ -1,0 +1,69 @@
+// The simulated Finale host: the FX_ functions of the host interface over a
+// host state held in memory. It counts every call per function, can log each
+// call with its argument slots, can answer a chosen raw result, and can be
+// presented to the process under the host's module names, with or without
+// chosen functions.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fx_abi.h"
+#include "platform.h"
+
+namespace simhost {
+
+// One call as the host received it: the function and its argument slots (a
+// double's bit pattern for a double argument).
+struct CallRecord {
+    std::string function;
+    std::vector<std::uint64_t> arguments;
+};
+
+class SimHost {
+public:
+    // Forgets all calls, messages and settings; the presentation stays.
+    void Reset();
+
+    int CallCount(std::string_view function) const;
+    int TotalCalls() const;
+    void ResetCallCounts();
+    void SetCallLogging(bool on) { logging_ = on; }
+    const std::vector<CallRecord>& CallLog() const { return log_; }
+    // Calls of functions the simulated host does not implement (they answer 0).
+    const std::vector<std::string>& UnimplementedCalls() const { return unimplemented_; }
+
+    // Makes `function` answer exactly this slot, bypassing its implementation,
+    // so tests can see how the caller narrows what a host returns.
+    void SetRawResult(const std::string& function, fxabi::HostSlot slot);
+    std::optional<fxabi::HostSlot> RawResultFor(std::string_view function) const;
+
+    // Host settings and observations of the first cut.
+    std::int16_t maxLayers = 4;
+    std::int16_t currentDocument = 1;
+    std::vector<std::string> alertMessages;
+    std::uint32_t showHideCalls = 0;
+
+    // Called by the exported functions.
+    void NoteCall(const char* function, std::vector<std::uint64_t> arguments);
+    void NoteUnimplemented(const char* function) { unimplemented_.emplace_back(function); }
+
+private:
+    std::map<std::string, int, std::less<>> counts_;
+    std::vector<CallRecord> log_;
+    std::vector<std::string> unimplemented_;
+    std::map<std::string, fxabi::HostSlot, std::less<>> rawResults_;
+    bool logging_ = false;
+};
+
+SimHost& Host();
+
+// Every FX_ function the host exports, by name, with its address.
+std::map<std::string, zvplatform::ProcAddress> ExportedFunctions();
+
+}  // namespace simhost
