@@ -1,0 +1,115 @@
+// Tessellane collections and browsing: the owning collection, the callback
+// protocol every walk uses, and the cell (one measure on one staff).
+#pragma once
+
+#include <cstdint>
+
+#include "tessellane_core.h"
+
+class FCIteratorHandler;
+
+// Everything that can be walked with an iterator handler: collections and
+// browsers.
+class __FCIteratorBase : public __FCBase {
+  public:
+    const char* ClassName() override { return "__FCIteratorBase"; }
+    // Hands each item to the handler's Iterate; answers how many answered true.
+    virtual std::int32_t ForEach(FCIteratorHandler* handler) = 0;
+    // The first item the handler's Match accepts, or null.
+    virtual __FCBase* FindFirst(FCIteratorHandler* handler) = 0;
+};
+
+// An owning, growable array of framework objects. Every element it holds is
+// destroyed with the collection (or by a reload); DeleteItemAt is the one way
+// to take an element out alive.
+class __FCCollection : public __FCIteratorBase {
+  public:
+    __FCCollection() = default;
+    // A collection owns its elements, so copying one would destroy them twice.
+    __FCCollection(const __FCCollection&) = delete;
+    __FCCollection& operator=(const __FCCollection&) = delete;
+
+    const char* ClassName() override { return "__FCCollection"; }
+    void DebugDump() override;
+    std::int32_t ForEach(FCIteratorHandler* handler) override;
+    __FCBase* FindFirst(FCIteratorHandler* handler) override;
+    ~__FCCollection() override;
+    // As ForEach, with IterateIndex and the element's index.
+    virtual std::int32_t ForEachIndex(FCIteratorHandler* handler);
+
+    std::int32_t GetCount() const { return _elementCount; }
+    // Takes ownership of the element (null is stored as well).
+    void Add(__FCBase* element);
+    // The element at the index, or null outside 0 .. count - 1.
+    __FCBase* GetItemAt(std::int32_t index) const;
+    bool ElementExists(const __FCBase* element) const;
+    // Takes the element out without destroying it; the caller then owns it.
+    bool DeleteItemAt(std::int32_t index);
+    // As ForEach, from the start index on.
+    std::int32_t ToEndFrom(std::int32_t startIndex, FCIteratorHandler* handler);
+    // Orders the elements ascending by the handler's Compare.
+    void Sort(FCIteratorHandler* handler);
+
+    // Makes room for that many further elements, growing in steps of ten.
+    void _RequireElement(std::int32_t further);
+    // Destroys every element below the count and nulls its slot; the count
+    // stays as it is (the caller resets it).
+    void _FreeElements();
+
+    std::int32_t _GetCapacity() const { return _capacity; }
+
+  protected:
+    // Destroys all elements and empties the collection, as a reload does.
+    void _ClearElements();
+
+  private:
+    enum class WalkCall { kIterate, kIterateIndex };
+    std::int32_t _Walk(std::int32_t startIndex, FCIteratorHandler* handler, WalkCall call);
+
+    std::int32_t _elementCount = 0;
+    std::int32_t _capacity = 0;
+    __FCBase** _elements = nullptr;
+};
+
+// The callback a walk hands its items to. A derived handler replaces the
+// operations it needs; the defaults go on with every item and match none.
+class FCIteratorHandler : public __FCBase {
+  public:
+    explicit FCIteratorHandler(bool saveFlag = false) : _saveFlag(saveFlag) {}
+
+    const char* ClassName() override { return "FCIteratorHandler"; }
+    // True to go on, false to stop the walk.
+    virtual bool Iterate(__FCBase* element);
+    virtual bool IterateIndex(__FCBase* element, std::int32_t index);
+    // True if this is the element sought.
+    virtual bool Match(__FCBase* element);
+    // Above 0 if the first element belongs after the second.
+    virtual std::int32_t Compare(__FCBase* first, __FCBase* second);
+    // Brackets of the data-record browsers' walks.
+    virtual bool PreProcess();
+    virtual bool PreProcessIfExist();
+    virtual void PostProcess();
+    virtual void PostProcessIfExist();
+
+    // When set, the note-entry browser saves each cell after the handler saw it.
+    bool GetSaveFlag() const { return _saveFlag; }
+    void SetSaveFlag(bool saveFlag) { _saveFlag = saveFlag; }
+
+  private:
+    bool _saveFlag;
+};
+
+// One measure on one staff (a staff number, not a slot).
+class FCCell : public __FCBase {
+  public:
+    FCCell(std::int32_t measure, std::int32_t staff) : _measure(measure), _staff(staff) {}
+
+    const char* ClassName() override { return "FCCell"; }
+
+    std::int32_t GetMeasure() const { return _measure; }
+    std::int32_t GetStaff() const { return _staff; }
+
+  private:
+    std::int32_t _measure;
+    std::int32_t _staff;
+};
