@@ -15,6 +15,8 @@
 
 #include "fx_abi.h"
 #include "platform.h"
+#include "sim_document.h"
+#include "sim_faults.h"
 
 namespace simhost {
 
@@ -49,6 +51,22 @@ public:
     std::vector<std::string> alertMessages;
     std::uint32_t showHideCalls = 0;
 
+    // The open documents by number; the host functions work on the current
+    // one (`currentDocument`), made empty on first use.
+    SimDocument& Document() { return documents_[currentDocument]; }
+    std::map<std::int16_t, SimDocument>& Documents() { return documents_; }
+    // Layer indexes the host reports as not shown (FX_GetShowLayer).
+    std::set<std::int16_t> hiddenLayers;
+
+    SimFaults& Faults() { return faults_; }
+
+    // Misuse of the host interface that a real host would punish (a frame
+    // freed twice, a record increment that would leave a gap, a null data
+    // ID): recorded, one text per misuse, so that tests fail on it.
+    void NoteMisuse(std::string what) { misuse_.push_back(std::move(what)); }
+    const std::vector<std::string>& Misuse() const { return misuse_; }
+    void ClearMisuse() { misuse_.clear(); }
+
     // Called by the exported functions.
     void NoteCall(const char* function, std::vector<std::uint64_t> arguments);
     void NoteUnimplemented(const char* function) { unimplemented_.emplace_back(function); }
@@ -59,6 +77,9 @@ private:
     std::vector<std::string> unimplemented_;
     std::map<std::string, fxabi::HostSlot, std::less<>> rawResults_;
     bool logging_ = false;
+    std::map<std::int16_t, SimDocument> documents_;
+    SimFaults faults_;
+    std::vector<std::string> misuse_;
 };
 
 SimHost& Host();

@@ -1,0 +1,199 @@
+#include "sim_document.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "sim_tags.h"
+
+namespace simhost {
+namespace {
+
+EDataID ItemID(std::uint16_t item) {
+    EDataID id{};
+    id.other.cmper = item;
+    return id;
+}
+
+// Appends values little-endian, whatever the machine.
+class ByteWriter {
+  public:
+    explicit ByteWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    void Integer(std::int64_t value, int width) {
+        for (int i = 0; i < width; ++i) out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+    void Bytes(const void* data, std::size_t size) {
+        Integer(static_cast<std::int64_t>(size), 4);
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        out_.insert(out_.end(), bytes, bytes + size);
+    }
+    void Text(const std::string& text) { Bytes(text.data(), text.size()); }
+
+  private:
+    std::vector<std::uint8_t>& out_;
+};
+
+}  // namespace
+
+SimDocument::SimDocument() {
+    fonts_ = {{1, "Times New Roman"}, {2, "Maestro"}, {3, "Arial"}, {23, "Finale Cantilexia"}};
+}
+
+void SimDocument::SetStaffList(std::uint16_t list, std::vector<std::int16_t> staffNumbers) {
+    staffLists_[list] = std::move(staffNumbers);
+}
+
+std::int16_t SimDocument::StaffAtSlot(std::int16_t slot, std::uint16_t list) const {
+    const auto found = staffLists_.find(list);
+    if (found == staffLists_.end() || slot < 1) return 0;
+    const auto& staves = found->second;
+    return static_cast<std::size_t>(slot) <= staves.size() ? staves[slot - 1] : std::int16_t{0};
+}
+
+std::int16_t SimDocument::SlotOfStaff(std::int16_t staff, std::uint16_t list) const {
+    const auto found = staffLists_.find(list);
+    if (found == staffLists_.end()) return 0;
+    const auto& staves = found->second;
+    const auto at = std::find(staves.begin(), staves.end(), staff);
+    return at == staves.end() ? std::int16_t{0}
+                              : static_cast<std::int16_t>(at - staves.begin() + 1);
+}
+
+std::int16_t SimDocument::StaffCount() const {
+    const auto found = staffLists_.find(0);
+    return found == staffLists_.end() ? std::int16_t{0}
+                                      : static_cast<std::int16_t>(found->second.size());
+}
+
+void SimDocument::SetMeasureKey(std::int16_t measure, std::int16_t key) {
+    const RecordKey recordKey =
+        records_.KeyOf(tags::kMeasure, ItemID(static_cast<std::uint16_t>(measure)));
+    RecordBytes bytes(tags::kMeasureRecordSize, 0);
+    if (const auto* stored = records_.Find(recordKey)) bytes = *stored;
+    bytes.resize(std::max<std::size_t>(bytes.size(), tags::kMeasureRecordSize), 0);
+    std::memcpy(bytes.data() + tags::kMeasureKeyOffset, &key, sizeof key);
+    records_.Put(recordKey, std::move(bytes));
+}
+
+bool SimDocument::HasMeasure(std::int16_t measure) const {
+    return measure >= 1 &&
+           records_.Find(records_.KeyOf(tags::kMeasure,
+                                        ItemID(static_cast<std::uint16_t>(measure)))) != nullptr;
+}
+
+std::int16_t SimDocument::MeasureCount() const {
+    const auto highest = records_.Before(records_.KeyOf(tags::kMeasure, ItemID(0x8000)));
+    return highest ? static_cast<std::int16_t>(highest->fields[0]) : std::int16_t{0};
+}
+
+const std::vector<EXENTRY>& SimDocument::Entries(const CellLayer& where) const {
+    static const std::vector<EXENTRY> kNone;
+    const auto found = cells_.find(where);
+    return found == cells_.end() ? kNone : found->second;
+}
+
+bool SimDocument::StoreEntries(const CellLayer& where, std::vector<EXENTRY> entries,
+                               std::string& problem) {
+    std::set<std::int32_t> numbers;
+    for (const auto& entry : entries) {
+        if (entry.entryNumber == 0) continue;
+        if (!numbers.insert(entry.entryNumber).second) {
+            problem = "entry number " + std::to_string(entry.entryNumber) + " used twice";
+            return false;
+        }
+        const auto owner = entryCells_.find(entry.entryNumber);
+        if (owner != entryCells_.end() && owner->second != where) {
+            problem =
+                "entry number " + std::to_string(entry.entryNumber) + " belongs to another cell";
+            return false;
+        }
+    }
+    // Entries that are gone take their details with them.
+    for (const auto& old : Entries(where)) {
+        if (numbers.count(old.entryNumber) != 0) continue;
+        entryCells_.erase(old.entryNumber);
+        for (const std::uint32_t tag : records_.TagsWithLayout(KeyLayout::kEntryDetail)) {
+            EDataID id{};
+            id.entryDetail.entryNumber = old.entryNumber;
+            records_.EraseOwner(records_.KeyOf(tag, id));
+        }
+    }
+    for (auto& entry : entries) {
+        if (entry.entryNumber == 0) entry.entryNumber = NewEntryNumber();
+        nextEntryNumber_ = std::max(nextEntryNumber_, entry.entryNumber + 1);
+        entryCells_[entry.entryNumber] = where;
+    }
+    if (entries.empty()) {
+        cells_.erase(where);
+    } else {
+        cells_[where] = std::move(entries);
+    }
+    return true;
+}
+
+std::optional<CellLayer> SimDocument::CellOfEntry(std::int32_t entryNumber) const {
+    const auto found = entryCells_.find(entryNumber);
+    if (found == entryCells_.end()) return std::nullopt;
+    return found->second;
+}
+
+void SimDocument::SetFont(std::int16_t number, std::string name) {
+    fonts_[number] = std::move(name);
+}
+
+std::int16_t SimDocument::FontNumber(const std::string& name) {
+    for (const auto& [number, fontName] : fonts_) {
+        if (fontName == name) return number;
+    }
+    const std::int16_t number =
+        fonts_.empty() ? std::int16_t{1} : static_cast<std::int16_t>(fonts_.rbegin()->first + 1);
+    fonts_[number] = name;
+    return number;
+}
+
+const std::string* SimDocument::FontName(std::int16_t number) const {
+    const auto found = fonts_.find(number);
+    return found == fonts_.end() ? nullptr : &found->second;
+}
+
+EREGION SimDocument::WholeDocument() const {
+    EREGION region{};
+    region.startSlot = StaffCount() > 0 ? 1 : 0;
+    region.startMeasure = MeasureCount() > 0 ? 1 : 0;
+    region.startPosition = 0;
+    region.endSlot = StaffCount();
+    region.endMeasure = MeasureCount();
+    region.endPosition = 0x7FFFFFFF;
+    return region;
+}
+
+std::vector<std::uint8_t> SimDocument::Snapshot() const {
+    std::vector<std::uint8_t> out;
+    ByteWriter write(out);
+    write.Integer(static_cast<std::int64_t>(records_.All().size()), 4);
+    for (const auto& [key, bytes] : records_.All()) {
+        write.Integer(key.tag, 4);
+        for (const auto field : key.fields) write.Integer(field, 8);
+        write.Bytes(bytes.data(), bytes.size());
+    }
+    write.Integer(static_cast<std::int64_t>(staffLists_.size()), 4);
+    for (const auto& [list, staves] : staffLists_) {
+        write.Integer(list, 2);
+        write.Bytes(staves.data(), staves.size() * sizeof(std::int16_t));
+    }
+    write.Integer(static_cast<std::int64_t>(cells_.size()), 4);
+    for (const auto& [where, entries] : cells_) {
+        write.Integer(where.staff, 2);
+        write.Integer(where.measure, 2);
+        write.Integer(where.layer, 2);
+        write.Bytes(entries.data(), entries.size() * sizeof(EXENTRY));
+    }
+    write.Integer(static_cast<std::int64_t>(fonts_.size()), 4);
+    for (const auto& [number, name] : fonts_) {
+        write.Integer(number, 2);
+        write.Text(name);
+    }
+    return out;
+}
+
+}  // namespace simhost

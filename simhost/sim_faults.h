@@ -1,0 +1,65 @@
+// Faults a test can inject into the simulated host: chosen calls that fail,
+// and saves refused at random from a seeded generator (for fuzzing).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "records.h"
+#include "sim_record_store.h"
+
+namespace simhost {
+
+enum class RecordCall { kLoad, kSave, kCreate, kDelete, kNext, kPrevious };
+
+// Which frame calls fail: every field that is set must match (staff number,
+// measure, layer index); an empty matcher matches every frame.
+struct FrameMatcher {
+    std::optional<std::int16_t> staff;
+    std::optional<std::int16_t> measure;
+    std::optional<std::int16_t> layer;
+    bool Matches(std::int16_t staffNumber, std::int16_t measureNumber,
+                 std::int16_t layerIndex) const;
+};
+
+class SimFaults {
+public:
+    // FX_LoadTGF answers null for matching frames.
+    void FailFrameLoad(FrameMatcher where) { frameLoads_.push_back(where); }
+    // FX_SaveTGF answers 0 for matching frames and stores nothing.
+    void FailFrameSave(FrameMatcher where) { frameSaves_.push_back(where); }
+    // The record call answers 0 for the tag, or only for this data ID (read in
+    // the tag's key layout; for a create, the data ID the caller passed).
+    void FailRecordCall(RecordCall call, std::uint32_t tag, std::optional<EDataID> id = {});
+    // Each FX_SaveEData, FX_CreateEData and FX_SaveTGF is refused with this
+    // probability, drawn from a generator seeded with `seed`.
+    void RefuseSavesAtRandom(std::uint32_t seed, double probability);
+
+    // Asked by the host functions; each answers true when the call must fail.
+    bool FrameLoadFails(std::int16_t staff, std::int16_t measure, std::int16_t layer) const;
+    bool FrameSaveFails(std::int16_t staff, std::int16_t measure, std::int16_t layer);
+    bool RecordCallFails(RecordCall call, std::uint32_t tag, const EDataID& id,
+                         const RecordStore& store);
+
+    // The number of calls that failed because of a fault.
+    int InjectedFailures() const { return injected_; }
+
+private:
+    struct RecordFault {
+        RecordCall call;
+        std::uint32_t tag;
+        std::optional<EDataID> id;
+    };
+    bool RandomRefusal();
+
+    std::vector<FrameMatcher> frameLoads_;
+    std::vector<FrameMatcher> frameSaves_;
+    std::vector<RecordFault> recordFaults_;
+    std::optional<std::mt19937> random_;
+    std::uint32_t refusalThreshold_ = 0;  // refuse when a draw lies below it
+    mutable int injected_ = 0;
+};
+
+}  // namespace simhost
