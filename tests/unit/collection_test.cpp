@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "standin.h"
+#include "console_lines.h"
 #include "tessellane_collections.h"
 
 namespace {
@@ -296,22 +296,6 @@ TEST(IteratorHandler, DefaultsGoOnMatchNothingAndLeaveTheSaveFlagClear) {
     EXPECT_FALSE(handler.GetSaveFlag());
     EXPECT_TRUE(FCIteratorHandler(true).GetSaveFlag());
     EXPECT_STREQ(handler.ClassName(), "FCIteratorHandler");
-}
-
-// Console lines written while `action` runs.
-std::vector<std::string> ConsoleLines(const std::function<void()>& action) {
-    std::string written;
-    zvplatform::standin::SetConsoleSink([&](const std::string& piece) { written += piece; });
-    action();
-    zvplatform::standin::SetConsoleSink(nullptr);
-    std::vector<std::string> lines;
-    std::string::size_type start = 0;
-    for (auto end = written.find('\n'); end != std::string::npos; end = written.find('\n', start)) {
-        lines.push_back(written.substr(start, end - start));
-        start = end + 1;
-    }
-    EXPECT_EQ(start, written.size()) << "every line ends in a line feed";
-    return lines;
 }
 
 TEST_F(CollectionTest, DebugDumpListsCapacityCountAndEachElementsOwnDump) {
