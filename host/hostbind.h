@@ -40,6 +40,8 @@ zvplatform::ModuleHandle GetFinaleHandle();
 // Entry frames: cleans a frame before it is handed back to the host, so that
 // the host never sees inconsistent note IDs or flags.
 void CleanTGF(EXTGF2005a* frame);
+// While set, cleaning gives every entry without notes (a rest) one note record.
+extern bool CanAddNoteRecordToRests;
 
 // Record version mapping: corrects the version argument that goes to the host
 // for the record's kind and size; warns the plug-in developer for three kinds.

@@ -1,18 +1,16 @@
 // Record version mapping: the data-record wrappers correct the version
-// argument to the host version whose layout has the record's size.
+// argument to the host version whose layout has the record's size, emulate
+// the preferences the host keeps in small other records, and give three
+// record kinds a fallback when the host cannot load them.
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "hostbind.h"
 #include "hostbind_detail.h"
+#include "preference_maps.h"
 
 namespace {
-
-constexpr std::uint32_t Tag4(char a, char b, char c, char d) {
-    return (static_cast<std::uint32_t>(static_cast<unsigned char>(a)) << 24) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 16) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 8) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(d));
-}
 
 enum class Rule { kRaiseTo, kSetTo, kLowerTo, kWarnAndSet };
 
@@ -26,13 +24,13 @@ struct VersionRule {
     const char* warning;   // kWarnAndSet only
 };
 
-constexpr std::uint32_t kSOMS = Tag4('S', 'O', 'M', 'S');
-constexpr std::uint32_t kSOSS = Tag4('S', 'O', 'S', 'S');
+constexpr std::uint32_t kSOMS = RecordTag("SOMS");
+constexpr std::uint32_t kSOSS = RecordTag("SOSS");
 constexpr std::uint32_t kSOSSOld = 0x4F025353;
-constexpr std::uint32_t kSOIS = Tag4('S', 'O', 'I', 'S');
-constexpr std::uint32_t kSOTX = Tag4('S', 'O', 'T', 'X');
-constexpr std::uint32_t kSDGF = Tag4('S', 'D', 'G', 'F');
-constexpr std::uint32_t kotDO = Tag4('o', 't', 'D', 'O');
+constexpr std::uint32_t kSOIS = RecordTag("SOIS");
+constexpr std::uint32_t kSOTX = RecordTag("SOTX");
+constexpr std::uint32_t kSDGF = RecordTag("SDGF");
+constexpr std::uint32_t kotDO = RecordTag("otDO");
 
 constexpr const char* kWarningTextBlock =
     "Warning to plug-in developer: EDTTextBlock2004 used with wrong version parameter";
@@ -87,16 +85,258 @@ void HandleEnigmaVersion(const std::uint32_t& tag, std::int32_t size, std::uint3
     }
 }
 
-std::int16_t FX_LoadEData(std::uint32_t tag, EDataID* dataID, void* buffer, std::int32_t* size,
-                          std::uint32_t version) {
-    std::uint32_t adjusted = version;
-    HandleEnigmaVersion(tag, size != nullptr ? *size : 0, adjusted);
-    return hostbind::detail::Raw_FX_LoadEData(tag, dataID, buffer, size, adjusted);
+namespace {
+
+using hostbind::detail::Bind_FX_LoadEData;
+using hostbind::detail::Bind_FX_SaveEData;
+using hostbind::detail::Raw_FX_LoadEData;
+using hostbind::detail::Raw_FX_SaveEData;
+
+// Loads the host clears before asking for them: a failed load still counts
+// when the host has left something in the cleared bytes.
+struct ClearedLoad {
+    std::uint32_t tag;
+    std::int32_t clearedBytes;
+};
+constexpr std::array kClearedLoads{ClearedLoad{0x4F044958, 48}, ClearedLoad{0x4F096649, 108}};
+
+constexpr std::uint32_t kSOSD = RecordTag("SOSD");
+constexpr std::uint32_t kotSD = RecordTag("otSD");
+constexpr std::int32_t kEmptySOSDSize = 66;
+
+using OtherRecord = std::array<std::uint16_t, kOtherRecordWords>;
+static_assert(sizeof(OtherRecord) == kOtherRecordSize);
+
+std::int32_t SizeAt(const std::int32_t* size) {
+    return size != nullptr ? *size : 0;
 }
 
-std::int16_t FX_SaveEData(std::uint32_t tag, EDataID* dataID, const void* buffer,
-                          std::int32_t size, std::uint32_t version) {
+std::int32_t ClearedBytesFor(std::uint32_t tag) {
+    for (const ClearedLoad& load : kClearedLoads) {
+        if (load.tag == tag) return load.clearedBytes;
+    }
+    return 0;
+}
+
+EDataID OtherRecordID(std::uint16_t item, std::int16_t inci) {
+    EDataID id{};
+    id.other.cmper = item;
+    id.other.inci = inci;
+    return id;
+}
+
+EDataID OtherRecordID(const PREFERENCE_LOCATION_MAPRECORD& entry) {
+    return OtherRecordID(entry.item == 0 ? kPreferenceItem : static_cast<std::uint16_t>(entry.item),
+                         entry.inci);
+}
+
+// Loads one 12-byte other record through the wrapper. A record the host
+// cannot give reads as zeros, so no field ever shows another record's data.
+OtherRecord LoadOtherRecord(std::uint32_t tag, EDataID& id) {
+    OtherRecord record{};
+    std::int32_t size = kOtherRecordSize;
+    if (FX_LoadEData(tag, &id, record.data(), &size, kTessellaneVersion) == 0) record.fill(0);
+    return record;
+}
+
+// Walks a structure table one other record at a time: for the first entry not
+// yet done, loads its record once and hands it to `handle` with that entry and
+// every later entry of the same record, marking each done. When `handle`
+// reports a change, the record is saved back once.
+template <typename Handle>
+void ForEachOtherRecord(PREFERENCE_LOCATION_MAPRECORD* table, std::int32_t count, Handle handle) {
+    for (std::int32_t i = 0; i < count; ++i) table[i].done = 0;
+    for (std::int32_t first = 0; first < count; ++first) {
+        if (table[first].done != 0) continue;
+        const std::uint32_t tag = OtherRecordTag(table[first]);
+        EDataID id = OtherRecordID(table[first]);
+        OtherRecord record = LoadOtherRecord(tag, id);
+        bool changed = false;
+        for (std::int32_t i = first; i < count; ++i) {
+            if (table[i].done != 0 || !SameOtherRecord(table[i], table[first])) continue;
+            changed = handle(table[i], record) || changed;
+            table[i].done = 1;
+        }
+        if (changed) FX_SaveEData(tag, &id, record.data(), kOtherRecordSize, kTessellaneVersion);
+    }
+}
+
+// Structure to record for one field: answers whether a word changed.
+bool ScatterField(const std::uint8_t* structure, const PREFERENCE_LOCATION_MAPRECORD& field,
+                  OtherRecord& record) {
+    const std::size_t word = static_cast<std::size_t>(field.wordIndex);
+    OtherRecord updated = record;
+    if (field.size == 4) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, structure + field.offset, sizeof value);
+        makePrefsTwobytes(value, updated[word], updated[word + 1], field.conversion);
+    } else {
+        std::uint16_t value = 0;
+        std::memcpy(&value, structure + field.offset, sizeof value);
+        updated[word] = PrefsWordFromField(value, field.conversion);
+    }
+    const bool changed = updated != record;
+    record = updated;
+    return changed;
+}
+
+// Record to structure for one field.
+void GatherField(const OtherRecord& record, const PREFERENCE_LOCATION_MAPRECORD& field,
+                 std::uint8_t* structure) {
+    const std::size_t word = static_cast<std::size_t>(field.wordIndex);
+    if (field.size == 4) {
+        const std::uint32_t value =
+            makePrefsFourbyte(record[word], record[word + 1], field.conversion);
+        std::memcpy(structure + field.offset, &value, sizeof value);
+    } else {
+        const std::uint16_t value = PrefsFieldFromWord(record[word], field.conversion);
+        std::memcpy(structure + field.offset, &value, sizeof value);
+    }
+}
+
+// A structure preference is read whole from the caller's buffer, and written
+// whole into it: a buffer smaller than the structure is refused rather than
+// overrun.
+std::int16_t LoadPreferenceStructure(PREFERENCE_LOCATION_MAPRECORD* table, std::int32_t count,
+                                     void* buffer, std::int32_t* size) {
+    const std::int32_t structureSize = PreferenceStructureSize(table, count);
+    if (buffer == nullptr) {
+        if (size != nullptr) *size = structureSize;
+        return 1;
+    }
+    if (SizeAt(size) < structureSize) return 0;
+    *size = structureSize;
+    auto* structure = static_cast<std::uint8_t*>(buffer);
+    ForEachOtherRecord(table, count, [structure](const auto& field, OtherRecord& record) {
+        GatherField(record, field, structure);
+        return false;
+    });
+    return 1;
+}
+
+std::int16_t SavePreferenceStructure(PREFERENCE_LOCATION_MAPRECORD* table, std::int32_t count,
+                                     const void* buffer, std::int32_t size) {
+    if (buffer == nullptr || size < PreferenceStructureSize(table, count)) return 0;
+    const auto* structure = static_cast<const std::uint8_t*>(buffer);
+    ForEachOtherRecord(table, count, [structure](const auto& field, OtherRecord& record) {
+        return ScatterField(structure, field, record);
+    });
+    return 1;
+}
+
+std::int16_t LoadWholeRecordPreference(std::uint32_t recordTag, std::int32_t count,
+                                       std::int16_t firstInci, void* buffer, std::int32_t* size) {
+    const std::int32_t total = kOtherRecordSize * count;
+    if (buffer == nullptr) {
+        if (size != nullptr) *size = total;
+        return 1;
+    }
+    if (SizeAt(size) < total) return 0;
+    auto* records = static_cast<std::uint8_t*>(buffer);
+    for (std::int32_t i = 0; i < count; ++i) {
+        EDataID id = OtherRecordID(kPreferenceItem, static_cast<std::int16_t>(firstInci + i));
+        const OtherRecord record = LoadOtherRecord(recordTag, id);
+        std::memcpy(records + kOtherRecordSize * i, record.data(), kOtherRecordSize);
+    }
+    *size = total;
+    return 1;
+}
+
+std::int16_t SaveWholeRecordPreference(std::uint32_t recordTag, std::int32_t count,
+                                       std::int16_t firstInci, const void* buffer,
+                                       std::int32_t size) {
+    if (buffer == nullptr || size < kOtherRecordSize * count) return 0;
+    const auto* records = static_cast<const std::uint8_t*>(buffer);
+    for (std::int32_t i = 0; i < count; ++i) {
+        EDataID id = OtherRecordID(kPreferenceItem, static_cast<std::int16_t>(firstInci + i));
+        FX_SaveEData(recordTag, &id, records + kOtherRecordSize * i, kOtherRecordSize,
+                     kTessellaneVersion);
+    }
+    return 1;
+}
+
+// SOSD the host cannot load: when its otSD record exists, the caller gets an
+// empty record instead.
+std::int16_t LoadEmptySOSD(const EDataID* dataID, void* buffer, std::int32_t* size) {
+    if (dataID == nullptr) return 0;
+    EDataID otherID = *dataID;
+    otherID.other.inci = 0;
+    OtherRecord record{};
+    std::int32_t recordSize = kOtherRecordSize;
+    if (FX_LoadEData(kotSD, &otherID, record.data(), &recordSize, kTessellaneVersion) == 0) {
+        return 0;
+    }
+    if (buffer != nullptr) {
+        std::memset(buffer, 0,
+                    static_cast<std::size_t>(std::clamp(SizeAt(size), 0, kEmptySOSDSize)));
+    } else if (size != nullptr) {
+        *size = kEmptySOSDSize;
+    }
+    return 1;
+}
+
+// The item number that selects a preference: the data ID's first word, signed.
+// Without a data ID nothing is emulated.
+bool PreferenceItem(const EDataID* dataID, std::int16_t& item) {
+    if (dataID == nullptr) return false;
+    item = static_cast<std::int16_t>(dataID->other.cmper);
+    return true;
+}
+
+}  // namespace
+
+std::int16_t FX_LoadEData(std::uint32_t tag, EDataID* dataID, void* buffer, std::int32_t* size,
+                          std::uint32_t version) {
+    Bind_FX_LoadEData();
+    std::uint32_t adjusted = version;
+    HandleEnigmaVersion(tag, SizeAt(size), adjusted);
+    const auto askHost = [&] { return Raw_FX_LoadEData(tag, dataID, buffer, size, adjusted); };
+
+    if (const std::int32_t cleared = ClearedBytesFor(tag); cleared > 0 && buffer != nullptr) {
+        // Cleared within the caller's buffer only.
+        const auto bytes = static_cast<std::size_t>(std::clamp(SizeAt(size), 0, cleared));
+        auto* begin = static_cast<std::uint8_t*>(buffer);
+        std::memset(begin, 0, bytes);
+        if (askHost() == 0) {
+            return std::any_of(begin, begin + bytes, [](std::uint8_t b) { return b != 0; }) ? 1 : 0;
+        }
+    } else if (tag == kSOSD) {
+        if (askHost() == 0) return LoadEmptySOSD(dataID, buffer, size);
+    }
+
+    std::int16_t item = 0;
+    if (PreferenceItem(dataID, item)) {
+        PREFERENCE_LOCATION_MAPRECORD* table = nullptr;
+        std::int32_t count = 0;
+        if (mapPrefStruct(tag, item, table, count)) {
+            return LoadPreferenceStructure(table, count, buffer, size);
+        }
+        std::int16_t firstInci = 0;
+        if (const std::uint32_t recordTag = mapPrefTag(tag, item, count, firstInci)) {
+            return LoadWholeRecordPreference(recordTag, count, firstInci, buffer, size);
+        }
+    }
+    return askHost();
+}
+
+std::int16_t FX_SaveEData(std::uint32_t tag, EDataID* dataID, const void* buffer, std::int32_t size,
+                          std::uint32_t version) {
+    // Callers written for hosts before this layout mapping save as they always did.
+    constexpr std::uint32_t kLastVersionWithoutEmulation = 0x07FFFFFF;
+    Bind_FX_SaveEData();
     std::uint32_t adjusted = version;
     HandleEnigmaVersion(tag, size, adjusted);
-    return hostbind::detail::Raw_FX_SaveEData(tag, dataID, buffer, size, adjusted);
+    std::int16_t item = 0;
+    if (version > kLastVersionWithoutEmulation && PreferenceItem(dataID, item)) {
+        PREFERENCE_LOCATION_MAPRECORD* table = nullptr;
+        std::int32_t count = 0;
+        if (mapPrefStruct(tag, item, table, count)) {
+            return SavePreferenceStructure(table, count, buffer, size);
+        }
+        std::int16_t firstInci = 0;
+        if (const std::uint32_t recordTag = mapPrefTag(tag, item, count, firstInci)) {
+            return SaveWholeRecordPreference(recordTag, count, firstInci, buffer, size);
+        }
+    }
+    return Raw_FX_SaveEData(tag, dataID, buffer, size, adjusted);
 }
