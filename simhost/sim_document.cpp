@@ -96,32 +96,34 @@ bool SimDocument::StoreEntries(const CellLayer& where, std::vector<EXENTRY> entr
                                std::string& problem) {
     std::set<std::int32_t> numbers;
     for (const auto& entry : entries) {
-        if (entry.entryNumber == 0) continue;
-        if (!numbers.insert(entry.entryNumber).second) {
-            problem = "entry number " + std::to_string(entry.entryNumber) + " used twice";
+        const std::int32_t number = entry.entryNumber;  // a copy: the record is packed
+        if (number == 0) continue;
+        if (!numbers.insert(number).second) {
+            problem = "entry number " + std::to_string(number) + " used twice";
             return false;
         }
-        const auto owner = entryCells_.find(entry.entryNumber);
+        const auto owner = entryCells_.find(number);
         if (owner != entryCells_.end() && owner->second != where) {
-            problem =
-                "entry number " + std::to_string(entry.entryNumber) + " belongs to another cell";
+            problem = "entry number " + std::to_string(number) + " belongs to another cell";
             return false;
         }
     }
     // Entries that are gone take their details with them.
     for (const auto& old : Entries(where)) {
-        if (numbers.count(old.entryNumber) != 0) continue;
-        entryCells_.erase(old.entryNumber);
+        const std::int32_t number = old.entryNumber;
+        if (numbers.count(number) != 0) continue;
+        entryCells_.erase(number);
         for (const std::uint32_t tag : records_.TagsWithLayout(KeyLayout::kEntryDetail)) {
             EDataID id{};
-            id.entryDetail.entryNumber = old.entryNumber;
+            id.entryDetail.entryNumber = number;
             records_.EraseOwner(records_.KeyOf(tag, id));
         }
     }
     for (auto& entry : entries) {
         if (entry.entryNumber == 0) entry.entryNumber = NewEntryNumber();
-        nextEntryNumber_ = std::max(nextEntryNumber_, entry.entryNumber + 1);
-        entryCells_[entry.entryNumber] = where;
+        const std::int32_t number = entry.entryNumber;
+        nextEntryNumber_ = std::max(nextEntryNumber_, number + 1);
+        entryCells_[number] = where;
     }
     if (entries.empty()) {
         cells_.erase(where);

@@ -17,6 +17,19 @@ enum class RecordCall { kLoad, kSave, kCreate, kDelete, kNext, kPrevious };
 // Which frame calls fail: every field that is set must match (staff number,
 // measure, layer index); an empty matcher matches every frame.
 struct FrameMatcher {
+    FrameMatcher& Staff(std::int16_t value) {
+        staff = value;
+        return *this;
+    }
+    FrameMatcher& Measure(std::int16_t value) {
+        measure = value;
+        return *this;
+    }
+    FrameMatcher& Layer(std::int16_t value) {
+        layer = value;
+        return *this;
+    }
+
     std::optional<std::int16_t> staff;
     std::optional<std::int16_t> measure;
     std::optional<std::int16_t> layer;

@@ -36,6 +36,17 @@ struct SimFunctions {
     static std::int16_t FX_SetCurrentEnigmaDocument(std::int16_t number, std::uint32_t version);
     static std::int16_t FX_GetNextEnigmaDocument(std::int16_t after, std::uint32_t version);
 
+    // Entry frames (sim_functions_frames.cpp).
+    static EXTGF2005a* FX_LoadTGF(std::uint16_t selector, std::int16_t slot, std::int16_t measure,
+                                  std::int16_t layer, std::int16_t flag, std::uint32_t version);
+    static std::int16_t FX_SaveTGF(EXTGF2005a* frame, std::uint32_t version);
+    static std::uint32_t FX_FreeTGF(EXTGF2005a* frame, std::uint32_t version);
+    static std::int16_t FX_InsertEXENTRY(EXTGF2005a* frame, std::int16_t index,
+                                         std::int16_t count, std::uint32_t version);
+    static std::int16_t FX_DeleteEXENTRY(EXTGF2005a* frame, std::int16_t index,
+                                         std::int16_t count, std::uint32_t version);
+    static std::uint32_t FX_GetTGFDuration(EXTGF2005a* frame, std::uint32_t version);
+
     // Data records (sim_functions_records.cpp).
     static std::int16_t FX_LoadEData(std::uint32_t tag, EDataID* id, void* buffer,
                                      std::int32_t* size, std::uint32_t version);

@@ -17,6 +17,7 @@
 #include "platform.h"
 #include "sim_document.h"
 #include "sim_faults.h"
+#include "sim_frames.h"
 
 namespace simhost {
 
@@ -60,6 +61,10 @@ public:
 
     SimFaults& Faults() { return faults_; }
 
+    // The entry frames handed out by FX_LoadTGF; a frame is live until freed.
+    FrameTable& Frames() { return frames_; }
+    int LiveFrameCount() const { return frames_.LiveCount(); }
+
     // Misuse of the host interface that a real host would punish (a frame
     // freed twice, a record increment that would leave a gap, a null data
     // ID): recorded, one text per misuse, so that tests fail on it.
@@ -79,6 +84,7 @@ private:
     bool logging_ = false;
     std::map<std::int16_t, SimDocument> documents_;
     SimFaults faults_;
+    FrameTable frames_;
     std::vector<std::string> misuse_;
 };
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "host_misuse_check.h"
 #include "presentation.h"
 
 #ifndef ZV_TEST_HOST
@@ -30,5 +31,6 @@ int main(int argc, char** argv) {
     } else {
         simhost::PresentAs(host, missing);
     }
+    HostMisuseCheck::Install();
     return RUN_ALL_TESTS();
 }

@@ -57,7 +57,6 @@ std::vector<std::uint8_t> Load(std::uint32_t tag, EDataID id) {
 class SimRecords : public testing::Test {
 protected:
     void SetUp() override { Host().Reset(); }
-    void TearDown() override { Host().Reset(); }
 };
 
 TEST_F(SimRecords, LoadReportsSizeAndNeverWritesPastTheGivenSize) {
@@ -103,10 +102,10 @@ TEST_F(SimRecords, CreateWithItem0xFFFFAsksForANewItemAndWritesTheKeyBack) {
     const auto data = Bytes(4, 9);
     EDataID id = Item(0xFFFF);
     ASSERT_EQ(SimFunctions::FX_CreateEData(kItemTag, &id, data.data(), 4, kVersion), 1);
-    EXPECT_EQ(id.other.cmper, 6);
+    EXPECT_EQ(+id.other.cmper, 6);
     EDataID second = Item(0xFFFF);
     ASSERT_EQ(SimFunctions::FX_CreateEData(kItemTag, &second, data.data(), 4, kVersion), 1);
-    EXPECT_EQ(second.other.cmper, 7);
+    EXPECT_EQ(+second.other.cmper, 7);
     EXPECT_EQ(Load(kItemTag, Item(6)), data);
     // An explicit key that is taken is refused.
     EDataID taken = Item(5);
@@ -120,14 +119,14 @@ TEST_F(SimRecords, EntryDetailIncrementsStayGaplessThroughCreateAndDelete) {
         EDataID id = EntryDetail(entry, -1);
         const auto data = Bytes(20, static_cast<std::uint8_t>(10 * k));
         ASSERT_EQ(SimFunctions::FX_CreateEData(kEntryTag, &id, data.data(), 20, kVersion), 1);
-        EXPECT_EQ(id.entryDetail.entryNumber, entry);
-        EXPECT_EQ(id.entryDetail.inci, k);
+        EXPECT_EQ(+id.entryDetail.entryNumber, entry);
+        EXPECT_EQ(+id.entryDetail.inci, k);
     }
     // Another entry's details are a separate sequence.
     EDataID other = EntryDetail(41, -1);
     ASSERT_EQ(SimFunctions::FX_CreateEData(kEntryTag, &other, Bytes(20, 99).data(), 20, kVersion),
               1);
-    EXPECT_EQ(other.entryDetail.inci, 0);
+    EXPECT_EQ(+other.entryDetail.inci, 0);
 
     EDataID second = EntryDetail(entry, 1);
     ASSERT_EQ(SimFunctions::FX_DeleteEData(kEntryTag, &second, kVersion), 1);
@@ -190,11 +189,11 @@ TEST_F(SimRecords, NextAndPreviousWalkInKeyOrderNotByteOrder) {
     // Stepping on from a key that is not stored reaches the following one.
     EDataID id = Item(3);
     ASSERT_EQ(SimFunctions::FX_NextEData(kItemTag, &id, nullptr, nullptr, kVersion), 1);
-    EXPECT_EQ(id.other.cmper, 9);
+    EXPECT_EQ(+id.other.cmper, 9);
     // At the end the data ID stays where it is.
     id = Item(0xFFFE);
     EXPECT_EQ(SimFunctions::FX_NextEData(kItemTag, &id, nullptr, nullptr, kVersion), 0);
-    EXPECT_EQ(id.other.cmper, 0xFFFE);
+    EXPECT_EQ(+id.other.cmper, 0xFFFE);
 
     for (const auto& [entry, inci] :
          std::vector<std::pair<std::int32_t, std::int16_t>>{{300, 0}, {5, 0}, {5, 1}, {70000, 0}}) {
@@ -210,7 +209,7 @@ TEST_F(SimRecords, NextDeliversTheRecordItStepsTo) {
     std::array<std::uint8_t, 4> buffer{};
     std::int32_t size = 4;
     ASSERT_EQ(SimFunctions::FX_NextEData(kItemTag, &id, buffer.data(), &size, kVersion), 1);
-    EXPECT_EQ(id.other.cmper, 4);
+    EXPECT_EQ(+id.other.cmper, 4);
     EXPECT_EQ(size, 4);
     EXPECT_EQ(buffer[3], 43);
 }
@@ -222,7 +221,7 @@ TEST_F(SimRecords, DeclaredKeyLayoutsOrderAndCloseGapsLikeKnownOnes) {
     EXPECT_EQ(Load(kCustom, EntryDetail(2, 0)), Bytes(4, 0));
     EDataID id = EntryDetail(2, -1);
     ASSERT_EQ(SimFunctions::FX_CreateEData(kCustom, &id, Bytes(4, 1).data(), 4, kVersion), 1);
-    EXPECT_EQ(id.entryDetail.inci, 1);
+    EXPECT_EQ(+id.entryDetail.inci, 1);
 }
 
 TEST_F(SimRecords, InjectedFaultsFailTheChosenCallOnly) {
