@@ -59,8 +59,10 @@ struct EREGION {
     std::int32_t endPosition;           // duration position where it ends (0x7FFFFFFF: measure end)
 };
 ZV_CHECK_SIZE_ALWAYS(EREGION, 20);
+ZV_CHECK_LAYOUT_ALWAYS(EREGION, startMeasure, 4);
 ZV_CHECK_LAYOUT_ALWAYS(EREGION, startPosition, 6);
 ZV_CHECK_LAYOUT_ALWAYS(EREGION, endInstrumentList, 10);
+ZV_CHECK_LAYOUT_ALWAYS(EREGION, endMeasure, 14);
 ZV_CHECK_LAYOUT_ALWAYS(EREGION, endPosition, 16);
 
 // One note of an entry.
@@ -71,6 +73,8 @@ struct EXNOTE {
     std::uint32_t flags;        // note flags
 };
 ZV_CHECK_SIZE_ALWAYS(EXNOTE, 10);
+ZV_CHECK_LAYOUT_ALWAYS(EXNOTE, noteID, 4);
+ZV_CHECK_LAYOUT_ALWAYS(EXNOTE, flags, 6);
 
 constexpr int kMaxNotesPerEntry = 12;
 
@@ -117,13 +121,19 @@ constexpr std::uint32_t kNoteIDBits = 0x001F0000;  // low five bits of the note 
 constexpr int kNoteIDShift = 16;
 }  // namespace noteflags
 
+// The host's tuplet definition, carried as the host gives it.
+struct EDTTuplet2005 {
+    std::uint8_t bytes[30];
+};
+ZV_CHECK_SIZE_ALWAYS(EDTTuplet2005, 30);
+
 // A tuplet record of a frame's tuplet array.
 struct EXTUPLET {
     std::int16_t entryIndex;       // index in the frame's entry array of the first entry
     std::uint8_t reserved2[2];
     std::int16_t inci;             // the tuplet's increment on that entry
     std::uint8_t reserved6[4];
-    std::uint8_t definition[30];   // the host's EDTTuplet2005
+    EDTTuplet2005 definition;      // the tuplet's definition
 };
 ZV_CHECK_SIZE_ALWAYS(EXTUPLET, 40);
 ZV_CHECK_LAYOUT_ALWAYS(EXTUPLET, inci, 4);

@@ -1,0 +1,154 @@
+// Tessellane note entries: one entry of an entry frame and its notes, as views
+// into the host's entry record. Every change made here is a change to the
+// entry record in the frame's memory; it reaches the document when the owner
+// of the frame saves it.
+#pragma once
+
+#include <cstdint>
+
+#include "records.h"
+#include "tessellane_collections.h"
+#include "tessellane_core.h"
+
+class FCNoteEntry;
+
+// One note of an entry: a light view of one note record inside the entry's
+// record. Notes are made and freed only by their entry; every rebuild of the
+// entry's notes (_UpdateNoteCollection) frees the old FCNote objects.
+class FCNote : public __FCBase {
+  public:
+    FCNote(std::int32_t index, EXNOTE* record, FCNoteEntry* entry);
+
+    const char* ClassName() override { return "FCNote"; }
+    void DebugDump() override;
+
+    // The place of the note: its index in the entry (0 to 11), its record and
+    // its entry.
+    std::int32_t GetIndex() const { return _index; }
+    EXNOTE* _GetNoteRecord() const { return _record; }
+    FCNoteEntry* GetEntry() const { return _entry; }
+
+    std::int16_t GetNoteID() const { return _record->noteID; }
+    std::int16_t GetDisplacement() const { return _record->displacement; }
+    std::int16_t GetRaiseLower() const { return _record->raiseLower; }
+    bool IsTied() const { return (_record->flags & noteflags::kTie) != 0; }
+    bool IsAccidentalShown() const { return (_record->flags & noteflags::kAccidentalShown) != 0; }
+
+    // The deletion mark: a marked note is dropped by the entry's next
+    // _PackEXENTRYNotes.
+    bool _IsMarkedForDeletion() const { return _deletionMark; }
+    void _SetDeletionMark(bool state) { _deletionMark = state; }
+
+    // The entry number of the note's entry record; 0 without an entry record.
+    std::int32_t _GetEntryNumber();
+
+    // Set (true) or clear (false) a flag of the note's entry record, so that
+    // note details and articulations keep the entry's flags in step.
+    void _SetNoteDetailEntryFlag(bool state);
+    void _SetArticulationEntryFlag(bool state);
+    void _SetSpecialAltsEntryFlag(bool state);
+
+  private:
+    void SetEntryFlag(std::uint32_t mask, bool state);
+
+    bool _deletionMark = false;
+    std::int32_t _index;
+    EXNOTE* _record;
+    FCNoteEntry* _entry;
+};
+
+// One entry of an entry frame: a collection of the FCNote objects of its notes
+// in use, in note-record order, together with the entry's place (its record,
+// its frame, measure, staff and its neighbours in the sequence). The entry
+// record and the frame belong to the frame's holder; the entry never frees
+// them and must not outlive the frame.
+class FCNoteEntry : public __FCCollection {
+  public:
+    // Takes measure and staff from the frame (0 without one), links nothing
+    // (the maker sets the previous entry's next) and builds the notes from
+    // the record.
+    FCNoteEntry(EXENTRY* record, EXTGF2005a* frame, FCNoteEntry* previous);
+    FCNoteEntry(const FCNoteEntry&) = delete;
+    FCNoteEntry& operator=(const FCNoteEntry&) = delete;
+    ~FCNoteEntry() override;
+
+    const char* ClassName() override { return "FCNoteEntry"; }
+    void DebugDump() override;
+
+    // The entry's place.
+    EXENTRY* _GetEntryRecord() const { return _record; }
+    EXTGF2005a* _GetFrame() const { return _frame; }
+    // Points the entry at another record and frame (a fresh copy of its
+    // frame); the notes still view the old record until _UpdateNoteCollection.
+    void _SetEntryRecord(EXENTRY* record, EXTGF2005a* frame);
+    std::int16_t GetMeasure() const { return _measure; }
+    std::int16_t GetStaff() const { return _staff; }
+    FCNoteEntry* GetPrevious() const { return _previous; }
+    FCNoteEntry* GetNext() const { return _next; }
+    void _SetPrevious(FCNoteEntry* entry) { _previous = entry; }
+    void _SetNext(FCNoteEntry* entry) { _next = entry; }
+
+    // Fields of the entry record; 0 (false) without a record.
+    std::int32_t GetEntryNumber() const;
+    std::int16_t GetDuration() const;
+    std::int32_t GetDurationPos() const;
+    bool IsNote() const;
+    bool IsRest() const { return !IsNote(); }
+    bool IsBeamBeat() const;
+    bool IsArticulationFlag() const;
+    // Tests, sets (true) or clears (false) exactly the mask's bits of the entry
+    // record's flags; does nothing (answers false) without a record.
+    bool _IsEntryFlagSet(std::uint32_t mask) const;
+    void _SetEntryFlagBits(std::uint32_t mask, bool state);
+
+    // The articulation cache: owned; replacing it destroys the old one.
+    __FCBase* _GetArticulationCache() const { return _articulationCache; }
+    void _SetArticulationCache(__FCBase* cache);
+
+    // Adding, deleting and copying notes.
+    FCNote* AddNewNote();
+    bool DeleteNote(FCNote* note);
+    void CopyNotes(FCNoteEntry* source);
+    void CopyNote(FCNote* note);
+    std::int32_t AddPitches(FCNoteEntry* source);
+    void MakeRest();
+
+    // Ties and accidentals of every note.
+    void TieAll(bool state);
+    void SetAccidentals(bool state);
+    bool IsTied();
+
+    // Displacement searches.
+    std::int16_t CalcHighestDisplacement();
+    std::int16_t CalcDisplacementRange();
+    FCNote* FindHighestNote();
+    FCNote* FindLowestNote();
+
+    // Stem direction.
+    bool CalcFlippable();
+    bool CalcStemUp();
+
+    // For the entry makers and the browser.
+    void _UpdateNoteCollection();
+    void _PackEXENTRYNotes();
+    std::int16_t _FindUniqueNoteID();
+    std::int32_t _CalcTGFIndex();
+    bool _GetTupletDef(std::int16_t number, EDTTuplet2005* definition);
+
+    // The note at an index, as its own type.
+    FCNote* GetNoteAt(std::int32_t index) { return static_cast<FCNote*>(GetItemAt(index)); }
+
+  private:
+    // The number of notes in use as the record gives it, kept to 0..12 so
+    // that bad host data never leads past the record's note array.
+    std::int32_t NotesInUse() const;
+    void SetNotesInUse(std::int32_t count);
+
+    EXENTRY* _record;
+    EXTGF2005a* _frame;
+    std::int16_t _measure;
+    std::int16_t _staff;
+    FCNoteEntry* _previous;
+    FCNoteEntry* _next = nullptr;
+    __FCBase* _articulationCache = nullptr;
+};
