@@ -6,7 +6,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "document_builder.h"
 #include "hostbind.h"
+#include "simhost.h"
 
 namespace {
 
@@ -218,6 +220,83 @@ TEST(CleanTGF, TakesANoteCountOutsideTheRecordsAsTheNearestPossibleCount) {
         EXPECT_EQ(+g.entries[0].clef, 0x4321);
         for (const std::uint8_t byte : g.after) ASSERT_EQ(byte, 0xA5) << "count " << count;
     }
+}
+
+// The frame wrappers over the simulated host: the frame is cleaned before
+// the host sees it, and the counter follows loads and frees.
+using simhost::DocumentBuilder;
+using simhost::Host;
+
+class FrameWrappers : public testing::Test {
+  protected:
+    void SetUp() override {
+        Host().Reset();
+        DocumentBuilder()
+            .Staves({5})
+            .Measures(2)
+            .At(5, 1)
+            .Note(1024, {{0}, {2}})
+            .Rest(1024)
+            .At(5, 2)
+            .Note(1024, {{0}, {2}})
+            .Note(1024, {{1}});
+    }
+    void TearDown() override { Host().Reset(); }
+
+    static EXTGF2005a* Load(std::int16_t measure = 1) {
+        return FX_LoadTGF(0, 1, measure, 0, 1, kTessellaneVersion);
+    }
+    // Gives the chord two notes with ID 0: a host would refuse it uncleaned.
+    static void SpoilNoteIDs(EXTGF2005a* frame) {
+        frame->entries[0].notes[0].noteID = 0;
+        frame->entries[0].notes[1].noteID = 0;
+    }
+};
+
+TEST_F(FrameWrappers, SaveCleansTheFrameBeforeTheHostStoresIt) {
+    EXTGF2005a* frame = Load(2);
+    ASSERT_NE(frame, nullptr);
+    SpoilNoteIDs(frame);
+    frame->entries[1].notes[0].flags = 0;  // note ID 1 not mirrored
+    EXPECT_EQ(FX_SaveTGF(frame, kTessellaneVersion), 1);
+    EXPECT_EQ(NoteIDs(frame->entries[0]), (std::vector<std::int16_t>{1, 2}));
+    FX_FreeTGF(frame, kTessellaneVersion);
+
+    EXTGF2005a* reloaded = Load(2);
+    ASSERT_NE(reloaded, nullptr);
+    ASSERT_EQ(reloaded->entryCount, 2);
+    EXPECT_EQ(NoteIDs(reloaded->entries[0]), (std::vector<std::int16_t>{1, 2}));
+    EXPECT_EQ(+reloaded->entries[0].notes[1].flags, 0x00020000u);
+    EXPECT_EQ(+reloaded->entries[1].notes[0].flags, 0x00010000u);
+    FX_FreeTGF(reloaded, kTessellaneVersion);
+}
+
+TEST_F(FrameWrappers, InsertDeleteAndReduceCleanTheFrameFirst) {
+    for (const int call : {0, 1, 2}) {
+        EXTGF2005a* frame = Load();
+        ASSERT_NE(frame, nullptr);
+        SpoilNoteIDs(frame);
+        if (call == 0) FX_InsertEXENTRY(frame, 2, 1, kTessellaneVersion);
+        if (call == 1) FX_DeleteEXENTRY(frame, 1, 1, kTessellaneVersion);
+        if (call == 2) FX_ReduceEntries(frame, kTessellaneVersion);
+        EXPECT_EQ(NoteIDs(frame->entries[0]), (std::vector<std::int16_t>{1, 2})) << "call " << call;
+        FX_FreeTGF(frame, kTessellaneVersion);
+    }
+}
+
+TEST_F(FrameWrappers, TheCounterFollowsLoadsAndFreesAlsoWhenALoadFails) {
+    const std::int32_t before = LoadedTGFCounter;
+    EXTGF2005a* frame = Load();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(LoadedTGFCounter, before + 1);
+
+    Host().Faults().FailFrameLoad({});
+    EXPECT_EQ(Load(), nullptr);
+    EXPECT_EQ(LoadedTGFCounter, before + 2) << "a load that answers null still counts";
+
+    FX_FreeTGF(frame, kTessellaneVersion);
+    EXPECT_EQ(LoadedTGFCounter, before + 1);
+    LoadedTGFCounter = before;  // the failed load is never freed
 }
 
 }  // namespace
