@@ -82,6 +82,7 @@ public:
     explicit DocumentBuilder(SimDocument& document);
 
     // The score's staff order: staff numbers, slot 1 first (staff list 0).
+    // Each staff gets a staff record (tag SOIS, all zero) unless it has one.
     DocumentBuilder& Staves(std::vector<std::int16_t> staffNumbers);
     // Another staff list, by number.
     DocumentBuilder& StaffList(std::uint16_t list, std::vector<std::int16_t> staffNumbers);

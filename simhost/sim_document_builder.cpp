@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "document_builder.h"
+#include "sim_tags.h"
 #include "simhost.h"
 
 namespace simhost {
@@ -11,6 +12,13 @@ DocumentBuilder::DocumentBuilder() : DocumentBuilder(Host().Document()) {}
 DocumentBuilder::DocumentBuilder(SimDocument& document) : document_(document) {}
 
 DocumentBuilder& DocumentBuilder::Staves(std::vector<std::int16_t> staffNumbers) {
+    RecordStore& records = document_.Records();
+    for (const std::int16_t staff : staffNumbers) {
+        EDataID id{};
+        id.other.cmper = static_cast<std::uint16_t>(staff);
+        const RecordKey key = records.KeyOf(tags::kStaff, id);
+        if (records.Find(key) == nullptr) records.Put(key, RecordBytes(tags::kStaffRecordSize, 0));
+    }
     return StaffList(0, std::move(staffNumbers));
 }
 

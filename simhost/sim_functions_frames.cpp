@@ -50,6 +50,8 @@ std::string EntryProblem(const EXENTRY& entry, int index) {
     if (entry.noteCount < 0 || entry.noteCount > kMaxNotesPerEntry) {
         return where + " has " + std::to_string(entry.noteCount) + " notes";
     }
+    // A rest may carry one note record as a placeholder, whose ID means nothing.
+    if ((entry.flags & entryflags::kNote) == 0) return {};
     std::set<std::int16_t> ids;
     for (int k = 0; k < entry.noteCount; ++k) {
         const std::int16_t id = entry.notes[k].noteID;

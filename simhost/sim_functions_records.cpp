@@ -6,11 +6,15 @@
 // does. Records whose increments count 0, 1, 2 ... per entry or cell never get
 // a gap: a save or create that would leave one is refused and noted as misuse,
 // and a delete moves the later increments down.
+//
+// A current staff specification (tag SOSC, keyed by staff, measure and
+// position) loads as the staff settings in force at that place.
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "sim_functions.h"
+#include "sim_tags.h"
 #include "simhost.h"
 
 namespace simhost {
@@ -57,6 +61,20 @@ bool IncrementFits(const char* function, const RecordStore& store, const RecordK
     return true;
 }
 
+// The staff settings in force at a staff, measure and position: the latest
+// change stored for that staff at or before the place, else the staff's own
+// record.
+const RecordBytes* StaffSpecInForce(const RecordStore& store, const RecordKey& place) {
+    if (const RecordBytes* exact = store.Find(place)) return exact;
+    if (const auto earlier = store.Before(place);
+        earlier && earlier->fields[0] == place.fields[0]) {
+        return store.Find(*earlier);
+    }
+    EDataID staff{};
+    staff.other.cmper = static_cast<std::uint16_t>(place.fields[0]);
+    return store.Find(store.KeyOf(tags::kStaff, staff));
+}
+
 std::int16_t Step(const char* function, RecordCall call, std::uint32_t tag, EDataID* id,
                   void* buffer, std::int32_t* size) {
     if (NoteNullID(function, id)) return 0;
@@ -79,7 +97,9 @@ std::int16_t SimFunctions::FX_LoadEData(std::uint32_t tag, EDataID* id, void* bu
     SimHost& host = Host();
     const RecordStore& store = host.Document().Records();
     if (host.Faults().RecordCallFails(RecordCall::kLoad, tag, *id, store)) return 0;
-    const RecordBytes* stored = store.Find(store.KeyOf(tag, *id));
+    const RecordKey key = store.KeyOf(tag, *id);
+    const RecordBytes* stored =
+        tag == tags::kCurrentStaffSpec ? StaffSpecInForce(store, key) : store.Find(key);
     return stored == nullptr ? std::int16_t{0} : Deliver("FX_LoadEData", *stored, buffer, size);
 }
 

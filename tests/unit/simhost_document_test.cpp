@@ -177,4 +177,41 @@ TEST_F(SimDocumentTest, UpdateLayoutIsRecorded) {
     EXPECT_EQ(Host().Document().lastLayoutUpdate, (std::pair<std::int16_t, std::int16_t>{2, 5}));
 }
 
+std::vector<std::uint8_t> StaffSpecAt(std::uint16_t staff, std::uint16_t measure,
+                                      std::int32_t position) {
+    EDataID id{};
+    std::memcpy(id.bytes, &staff, 2);
+    std::memcpy(id.bytes + 2, &measure, 2);
+    std::memcpy(id.bytes + 4, &position, 4);
+    std::vector<std::uint8_t> record(simhost::tags::kStaffRecordSize);
+    std::int32_t size = simhost::tags::kStaffRecordSize;
+    if (simhost::SimFunctions::FX_LoadEData(simhost::tags::kCurrentStaffSpec, &id, record.data(),
+                                            &size, kVersion) == 0) {
+        return {};
+    }
+    return record;
+}
+
+TEST_F(SimDocumentTest, TheCurrentStaffSpecIsTheLatestChangeInForce) {
+    EDataID staff2{};
+    staff2.other.cmper = 2;
+    std::vector<std::uint8_t> own(simhost::tags::kStaffRecordSize, 1);
+    std::vector<std::uint8_t> changed(simhost::tags::kStaffRecordSize, 2);
+    EDataID change{};
+    const std::uint16_t measure = 3;
+    const std::int32_t position = 1024;
+    change.detail.cmper1 = 2;
+    std::memcpy(change.bytes + 2, &measure, 2);
+    std::memcpy(change.bytes + 4, &position, 4);
+    DocumentBuilder()
+        .Staves({1, 2})
+        .Record(simhost::tags::kStaff, staff2, own)
+        .Record(simhost::tags::kCurrentStaffSpec, change, changed);
+    EXPECT_EQ(StaffSpecAt(2, 3, 1023), own);
+    EXPECT_EQ(StaffSpecAt(2, 3, 1024), changed);
+    EXPECT_EQ(StaffSpecAt(2, 7, 0), changed);
+    EXPECT_EQ(StaffSpecAt(1, 9, 0), std::vector<std::uint8_t>(simhost::tags::kStaffRecordSize, 0));
+    EXPECT_TRUE(StaffSpecAt(5, 1, 0).empty());
+}
+
 }  // namespace

@@ -279,6 +279,18 @@ TEST_F(SimFrames, RefusedSavesLeaveTheDocumentUnchanged) {
     Free(frame);
 }
 
+TEST_F(SimFrames, ARestMayCarryAPlaceholderNoteRecord) {
+    EXTGF2005a* frame = Load(7, 1);
+    ASSERT_NE(frame, nullptr);
+    EXENTRY& rest = frame->entries[1];
+    rest.flags |= entryflags::kRestGivenNoteRecord;
+    rest.noteCount = 1;
+    rest.notes[0] = EXNOTE{};
+    rest.notes[0].flags = noteflags::kNew;
+    EXPECT_EQ(SimFunctions::FX_SaveTGF(frame, kVersion), 1);
+    Free(frame);
+}
+
 // The end-of-test check, run on purpose inside a test.
 void LeakAFrameAndCheck() {
     ASSERT_NE(SimFunctions::FX_LoadTGF(0, 1, 1, 0, 1, kVersion), nullptr);
