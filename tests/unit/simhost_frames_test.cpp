@@ -200,7 +200,7 @@ TEST_F(SimFrames, InsertAndDeleteReallocateAndKeepTupletsWithTheirEntries) {
     ASSERT_EQ(+frame->tupletCount, 2);
     EXPECT_EQ(+frame->tuplets[1].entryIndex, 2);
     EXPECT_EQ(+frame->tuplets[1].inci, 1);
-    EXPECT_EQ(+frame->tuplets[1].definition[29], 2);
+    EXPECT_EQ(+frame->tuplets[1].definition.bytes[29], 2);
 
     const EXENTRY* before = frame->entries;
     const EXENTRY first = frame->entries[0];
