@@ -271,6 +271,22 @@ TEST_F(FrameWrappers, SaveCleansTheFrameBeforeTheHostStoresIt) {
     FX_FreeTGF(reloaded, kTessellaneVersion);
 }
 
+TEST_F(FrameWrappers, ASavedRestKeepsTheNoteRecordCleaningGaveIt) {
+    EXTGF2005a* frame = Load(1);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->entryCount, 2);
+    EXPECT_EQ(FX_SaveTGF(frame, kTessellaneVersion), 1);
+    FX_FreeTGF(frame, kTessellaneVersion);
+
+    EXTGF2005a* reloaded = Load(1);
+    ASSERT_NE(reloaded, nullptr);
+    const EXENTRY& rest = reloaded->entries[1];
+    EXPECT_EQ(+rest.noteCount, 1);
+    EXPECT_EQ(+rest.flags & entryflags::kRestGivenNoteRecord, entryflags::kRestGivenNoteRecord);
+    EXPECT_EQ(+rest.notes[0].flags, noteflags::kNew);
+    FX_FreeTGF(reloaded, kTessellaneVersion);
+}
+
 TEST_F(FrameWrappers, InsertDeleteAndReduceCleanTheFrameFirst) {
     for (const int call : {0, 1, 2}) {
         EXTGF2005a* frame = Load();
