@@ -113,3 +113,41 @@ class FCCell : public __FCBase {
     std::int32_t _measure;
     std::int32_t _staff;
 };
+
+// The base of the browsers: walks over items stored in the document, handed
+// one at a time to a handler without gathering them into a collection.
+// Browsers hold no state; every object a walk makes dies with the walk,
+// except what FindFirst or LoadAnElement hands to the caller.
+class __FCBrowserBase : public __FCIteratorBase {
+  public:
+    const char* ClassName() override { return "__FCBrowserBase"; }
+};
+
+// Walks every record of one record class with one working object, reloaded
+// in place from its LoadFirst through its LoadNext, and brackets the walk
+// with the handler's preparation and completion calls.
+class __FCBrowserBaseData : public __FCBrowserBase {
+  public:
+    const char* ClassName() override { return "__FCBrowserBaseData"; }
+    // Answers how many Iterate calls answered true.
+    std::int32_t ForEach(FCIteratorHandler* handler) override;
+    // The first record the handler's Match accepts, loaded; the caller owns it.
+    __FCBase* FindFirst(FCIteratorHandler* handler) override;
+    // A new, unloaded object of the browsed class; the caller owns it.
+    virtual __FCBaseData* CreateAnObject() = 0;
+};
+
+// A data-record browser over records keyed by one item number.
+class __FCBrowserNoInciOther : public __FCBrowserBaseData {
+  public:
+    const char* ClassName() override { return "__FCBrowserNoInciOther"; }
+    __FCNoInciOther* CreateAnObject() override = 0;
+
+    // The item loaded, owned by the caller; null when it is not stored.
+    __FCBaseData* LoadAnElement(std::uint16_t itemNo);
+    // Hands the items from that number to the last to Iterate (no
+    // preparation or completion calls); answers the number of true answers.
+    std::int32_t ToEndFrom(std::uint16_t itemNo, FCIteratorHandler* handler);
+    // The number of items from item 0 on (0 when item 0 is not stored).
+    std::int32_t GetCount();
+};

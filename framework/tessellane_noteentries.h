@@ -152,3 +152,62 @@ class FCNoteEntry : public __FCCollection {
     FCNoteEntry* _next = nullptr;
     __FCBase* _articulationCache = nullptr;
 };
+
+// The common base of the collections of note entries (entry cells and entry
+// layers), with the copying of one frame's entries into another.
+class __FCNoteEntryCollection : public __FCCollection {
+  public:
+    const char* ClassName() override { return "__FCNoteEntryCollection"; }
+
+    // Replaces the destination frame's entries by copies of the source's. The
+    // copies keep the destination's entry numbers and lose the flags that
+    // announce entry details, since the details stay with the source.
+    void _CopyEntries(EXTGF2005a* source, EXTGF2005a* destination);
+};
+
+// All note entries of one measure on one staff, over every layer: one entry
+// frame per shown layer, loaded from the host and owned by the cell, and an
+// FCNoteEntry for every entry record in them (layer 0's in frame order, then
+// layer 1's, ...). Entries never outlive the frames they point into.
+class FCNoteEntryCell : public __FCNoteEntryCollection {
+  public:
+    // The most layers a cell holds frames for; layers the host reports
+    // beyond these are left out.
+    static constexpr std::int32_t kMaxLayers = 20;
+
+    FCNoteEntryCell(std::int32_t measure, std::int32_t staff);
+    ~FCNoteEntryCell() override;
+
+    const char* ClassName() override { return "FCNoteEntryCell"; }
+
+    // (Re)loads every layer from the host; false, with the cell left empty,
+    // when a shown layer cannot be loaded.
+    bool Load();
+    // Writes every loaded frame back; false when any write failed.
+    bool Save();
+    // Makes the entries of the loaded frames (called by Load).
+    void _SetupEntries();
+
+    // The entry whose duration position is nearest to the position (the
+    // earlier one on a tie); null when none is closer than 20000.
+    FCNoteEntry* FindClosestPos(std::int32_t position);
+
+    std::int32_t GetMeasure() const { return _measure; }
+    std::int32_t GetStaff() const { return _staff; }
+    // The frame loaded for a layer index, or null.
+    EXTGF2005a* _GetLayerFrame(std::int32_t layer) const;
+    // The entry at an index, as its own type.
+    FCNoteEntry* GetEntryAt(std::int32_t index) const {
+        return static_cast<FCNoteEntry*>(GetItemAt(index));
+    }
+
+  private:
+    // The host's layer count, asked afresh, kept within the frame table.
+    static std::int32_t LayerCount();
+    // Frees all entries, then all frames.
+    void FreeEntriesAndFrames();
+
+    EXTGF2005a* _frames[kMaxLayers] = {};
+    std::int32_t _measure;
+    std::int32_t _staff;
+};
