@@ -1,0 +1,62 @@
+// The key signature: sharps, flats and the tonic's letter of a key value.
+#include <array>
+
+#include "tessellane_scorerecords.h"
+
+namespace {
+
+// Key values from here on are not standard major or minor keys.
+constexpr std::uint16_t kFirstNonStandardKey = 512;
+constexpr std::int16_t kNotDeterminable = -1;
+constexpr std::uint16_t kMinorMode = 1;
+
+// The tonic's letter index (A 0 ... G 6) by position in the circle of
+// fifths: position 0 has no accidentals, 1 to 7 count sharps up and flats
+// down (7 - flats), so that both ends meet on the same letter.
+constexpr std::array<std::int16_t, 8> kMajorTonics{2, 6, 3, 0, 4, 1, 5, 2};  // C G D A E B F C
+constexpr std::array<std::int16_t, 8> kMinorTonics{0, 4, 1, 5, 2, 6, 3, 0};  // A E B F C G D A
+
+// The low byte of a key value, read as a signed count: sharps above 0,
+// minus the flats below.
+std::int16_t SignedAccidentals(std::uint16_t keyValue) {
+    return static_cast<std::int8_t>(keyValue & 0xFF);
+}
+
+}  // namespace
+
+__FCBaseData* FCKeySignature::CreateObject(std::uint32_t version) {
+    return new FCKeySignature(version);
+}
+
+void FCKeySignature::CloneMemoryFrom(__FCBaseData* source) {
+    auto* keySignature = dynamic_cast<FCKeySignature*>(source);
+    if (keySignature == nullptr) return;
+    _keyValue = keySignature->_keyValue;
+    _dataBlock = &_keyValue;
+    _loadedSize = static_cast<std::int32_t>(DataSize());
+}
+
+bool FCKeySignature::IsStandard() const {
+    return _keyValue < kFirstNonStandardKey;
+}
+
+std::int16_t FCKeySignature::CalcSharps() const {
+    if (!IsStandard()) return kNotDeterminable;
+    const std::int16_t accidentals = SignedAccidentals(_keyValue);
+    return accidentals > 0 ? accidentals : 0;
+}
+
+std::int16_t FCKeySignature::CalcFlats() const {
+    if (!IsStandard()) return kNotDeterminable;
+    const std::int16_t accidentals = SignedAccidentals(_keyValue);
+    return accidentals < 0 ? static_cast<std::int16_t>(-accidentals) : 0;
+}
+
+std::int16_t FCKeySignature::CalcScaleRootIndex() const {
+    if (!IsStandard()) return kNotDeterminable;
+    const int sharps = CalcSharps();
+    const int flats = CalcFlats();
+    const auto& tonics = (_keyValue >> 8) == kMinorMode ? kMinorTonics : kMajorTonics;
+    const int position = flats != 0 ? 7 - flats % 7 : sharps % 7;
+    return tonics[static_cast<std::size_t>(position)];
+}
