@@ -174,3 +174,6 @@ class __FCCellDetail : public __FCBaseData {
   private:
     FCCell* _connectCell = nullptr;
 };
+
+// Strings, raw texts and text blocks.
+#include "tessellane_text.h"
