@@ -171,4 +171,27 @@ struct ECommandDescription {
 ZV_CHECK_SIZE_ALWAYS(ECommandDescription, 196);
 ZV_CHECK_LAYOUT_ALWAYS(ECommandDescription, flags1, 192);
 
+// A notehead modification: an entry detail (tag 0x4502636E) that draws one
+// note's head, named by its note ID, with a chosen character, font and size.
+struct EDTNoteheadMod {
+    std::int16_t noteID;         // the note the record belongs to
+    std::int16_t percent;        // head size in percent
+    std::uint8_t reserved4[2];   // carried unchanged
+    std::uint16_t customChar;    // the character drawn as the head
+    std::uint16_t flags;         // notehead flags
+    std::int16_t fontNumber;     // the host's number of the font
+    std::int16_t fontSize;       // in points
+    std::uint8_t reserved14[6];  // carried unchanged
+};
+ZV_CHECK_SIZE_ALWAYS(EDTNoteheadMod, 20);
+ZV_CHECK_LAYOUT_ALWAYS(EDTNoteheadMod, customChar, 6);
+ZV_CHECK_LAYOUT_ALWAYS(EDTNoteheadMod, flags, 8);
+ZV_CHECK_LAYOUT_ALWAYS(EDTNoteheadMod, fontNumber, 10);
+ZV_CHECK_LAYOUT_ALWAYS(EDTNoteheadMod, fontSize, 12);
+
+// Notehead flags (EDTNoteheadMod::flags).
+namespace noteheadflags {
+constexpr std::uint16_t kCustomGlyph = 0x0001;  // draw customChar of fontNumber
+}  // namespace noteheadflags
+
 #pragma pack(pop)

@@ -1,0 +1,78 @@
+// Records attached to a note entry, numbered by increment within it.
+#include <vector>
+
+#include "hostbind.h"
+#include "tessellane_entrydetail.h"
+#include "tessellane_noteentries.h"
+
+namespace {
+// The increment that asks the host for the next free one on the entry.
+constexpr std::int16_t kNewIncrement = -1;
+}  // namespace
+
+void __FCEntryDetail::DebugDump() {
+    __FCBaseData::DebugDump();
+    DebugOutDigit("_dataid.entryDetail.entryNumber: ", _dataid.entryDetail.entryNumber);
+    DebugOutDigit("_dataid.entryDetail.inci: ", _dataid.entryDetail.inci);
+}
+
+bool __FCEntryDetail::Load(std::int32_t entryNumber, std::int16_t inci) {
+    _dataid.entryDetail.entryNumber = entryNumber;
+    _dataid.entryDetail.inci = inci;
+    return LoadDataBlock();
+}
+
+bool __FCEntryDetail::LoadFirst() {
+    if (_connectNoteEntry == nullptr) return false;
+    return Load(_connectNoteEntry->GetEntryNumber(), 0);
+}
+
+bool __FCEntryDetail::LoadNext() {
+    return _LoadNextInci(_dataid.entryDetail.inci);
+}
+
+bool __FCEntryDetail::SaveAs(std::int32_t entryNumber, std::int16_t inci) {
+    _dataid.entryDetail.entryNumber = entryNumber;
+    _dataid.entryDetail.inci = inci;
+    return Save();
+}
+
+bool __FCEntryDetail::SaveNew() {
+    // A record created without an entry to announce it would stay unseen by
+    // the host; and without a block there is nothing to store.
+    if (_connectNoteEntry == nullptr || _dataBlock == nullptr) return false;
+    EDataID id = _dataid;
+    id.entryDetail.inci = kNewIncrement;
+    const std::int32_t size = static_cast<std::int32_t>(DataSize());
+    if (FX_CreateEData(Tag(), &id, _dataBlock, size, kTessellaneVersion) == 0) return false;
+    _dataid.entryDetail.entryNumber = id.entryDetail.entryNumber;
+    _dataid.entryDetail.inci = id.entryDetail.inci;
+    _SetEntryFlag(_connectNoteEntry, true);
+    return true;
+}
+
+void __FCEntryDetail::_SetEntryFlag(FCNoteEntry* entry, bool state) {
+    if (entry == nullptr) return;
+    EXENTRY* record = entry->_GetEntryRecord();
+    if (record == nullptr) return;
+    std::uint32_t flags = record->flags;
+    Set32BitFlag(&flags, entryflags::kNoteDetail, state);
+    record->flags = flags;
+}
+
+bool __FCEntryDetail::_HasAnyMod(FCNote* note) {
+    if (note == nullptr) return false;
+    std::vector<std::uint8_t> scratch(DataSize());
+    // Increments run 0, 1, 2 ... without gaps: increment 0 exists exactly
+    // when the entry has any record of this tag.
+    return _LoadInto(note->_GetEntryNumber(), 0, scratch.data(),
+                     static_cast<std::int32_t>(scratch.size()));
+}
+
+bool __FCEntryDetail::_LoadInto(std::int32_t entryNumber, std::int16_t inci, void* buffer,
+                                std::int32_t size) {
+    EDataID id{};
+    id.entryDetail.entryNumber = entryNumber;
+    id.entryDetail.inci = inci;
+    return FX_LoadEData(Tag(), &id, buffer, &size, kTessellaneVersion) != 0;
+}

@@ -1,0 +1,72 @@
+// Entry details that belong to one note: finding, storing and erasing the
+// record of a note among its entry's increments.
+#include <algorithm>
+#include <vector>
+
+#include "hostbind.h"
+#include "tessellane_notedetails.h"
+#include "tessellane_noteentries.h"
+
+namespace {
+// The increment that asks the host for the next free one on the entry.
+constexpr std::int16_t kNewIncrement = -1;
+constexpr std::int16_t kHighestIncrement = 0x7FFF;
+}  // namespace
+
+void __FCEntryDetailNoteID::_SetEntryFlagN(FCNote* note, bool state) {
+    if (note != nullptr) note->_SetNoteDetailEntryFlag(state);
+}
+
+std::int16_t __FCEntryDetailNoteID::_ScanForNoteID(FCNote* note) {
+    if (note == nullptr) return kNewIncrement;
+    const std::int16_t noteID = note->GetNoteID();
+    const std::int32_t entryNumber = note->_GetEntryNumber();
+    std::vector<std::uint8_t> work(DataSize());
+    const auto size = static_cast<std::int32_t>(work.size());
+    // The host numbers an entry's records 0, 1, 2 ... without gaps, so the
+    // first increment it cannot load ends the search. The bound keeps a host
+    // that answers every increment from running the count over.
+    for (std::int16_t inci = 0;; ++inci) {
+        std::fill(work.begin(), work.end(), std::uint8_t{0});
+        if (!_LoadInto(entryNumber, inci, work.data(), size)) return kNewIncrement;
+        if (_IsNoteIDMatch(work.data(), noteID)) return inci;
+        if (inci == kHighestIncrement) return kNewIncrement;
+    }
+}
+
+bool __FCEntryDetailNoteID::SaveAt(FCNote* note) {
+    if (note == nullptr || note->GetEntry() == nullptr || _dataBlock == nullptr) return false;
+    EDataID id = _dataid;
+    id.entryDetail.entryNumber = note->_GetEntryNumber();
+    id.entryDetail.inci = _ScanForNoteID(note);
+    SetNoteID(note->GetNoteID());
+    const std::int32_t size = static_cast<std::int32_t>(DataSize());
+    const std::uint32_t tag = Tag();
+    const bool stored = id.entryDetail.inci == kNewIncrement
+                            ? FX_CreateEData(tag, &id, _dataBlock, size, kTessellaneVersion) != 0
+                            : FX_SaveEData(tag, &id, _dataBlock, size, kTessellaneVersion) != 0;
+    if (!stored) return false;
+    _dataid.entryDetail.entryNumber = id.entryDetail.entryNumber;
+    _dataid.entryDetail.inci = id.entryDetail.inci;
+    // The object now mirrors the stored record, so a later Save writes it again.
+    _loadedSize = size;
+    _SetEntryFlagN(note, true);
+    return true;
+}
+
+bool __FCEntryDetailNoteID::EraseAt(FCNote* note) {
+    if (note == nullptr || note->GetEntry() == nullptr) return false;
+    const std::int32_t entryNumber = note->_GetEntryNumber();
+    const std::int16_t inci = _ScanForNoteID(note);
+    // Without a record of the note there is nothing to delete; the host is not
+    // asked to delete an increment that names no record.
+    if (inci == kNewIncrement) return false;
+    EDataID id = _dataid;
+    id.entryDetail.entryNumber = entryNumber;
+    id.entryDetail.inci = inci;
+    if (FX_DeleteEData(Tag(), &id, kTessellaneVersion) == 0) return false;
+    if (!_HasAnyMod(note)) _SetEntryFlagN(note, false);
+    _dataid.entryDetail.entryNumber = entryNumber;
+    _dataid.entryDetail.inci = kNewIncrement;
+    return true;
+}
