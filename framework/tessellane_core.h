@@ -177,3 +177,6 @@ class __FCCellDetail : public __FCBaseData {
 
 // Strings, raw texts and text blocks.
 #include "tessellane_text.h"
+
+// Records attached to a note entry, keyed by entry number and increment.
+#include "tessellane_entrydetail.h"

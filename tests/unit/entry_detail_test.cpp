@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "console_lines.h"
 #include "hostbind.h"
 #include "simhost.h"
-#include "standin.h"
 #include "tessellane_core.h"
 #include "tessellane_noteentries.h"
 
@@ -19,7 +17,7 @@ namespace {
 
 using simhost::Host;
 
-constexpr std::uint32_t kProbeTag = 0x50726F62;  // 'Prob'
+constexpr std::uint32_t kProbeTag = 0x7A454454;  // 'zEDT', a tag no host record uses
 constexpr std::int32_t kEntryNumber = 41;
 
 struct ProbeRecord {
@@ -222,20 +220,6 @@ TEST_F(EntryDetailTest, SetEntryFlagChangesOnlyTheNoteDetailBit) {
     detail._SetEntryFlag(entry.get(), false);
     EXPECT_EQ(record.flags, others);
     detail._SetEntryFlag(nullptr, true);  // no entry: nothing to change, no crash
-}
-
-std::vector<std::string> ConsoleLines(const std::function<void()>& action) {
-    std::string written;
-    zvplatform::standin::SetConsoleSink([&](const std::string& piece) { written += piece; });
-    action();
-    zvplatform::standin::SetConsoleSink(nullptr);
-    std::vector<std::string> lines;
-    std::string::size_type start = 0;
-    for (auto end = written.find('\n'); end != std::string::npos; end = written.find('\n', start)) {
-        lines.push_back(written.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
 }
 
 TEST_F(EntryDetailTest, DebugDumpAddsEntryNumberAndIncrement) {
