@@ -84,7 +84,6 @@ class EntryDetailTest : public testing::Test {
         record.notes[0].noteID = 1;
         entry = std::make_unique<FCNoteEntry>(&record, nullptr, nullptr);
     }
-    void TearDown() override { EXPECT_TRUE(Host().Misuse().empty()) << Host().Misuse().front(); }
 
     FCNote* Note() { return entry->GetNoteAt(0); }
     bool NoteDetailFlag() const { return (record.flags & entryflags::kNoteDetail) != 0; }

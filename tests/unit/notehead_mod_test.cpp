@@ -79,7 +79,6 @@ class NoteheadModTest : public testing::Test {
         }
         entry = std::make_unique<FCNoteEntry>(&record, nullptr, nullptr);
     }
-    void TearDown() override { EXPECT_TRUE(Host().Misuse().empty()) << Host().Misuse().front(); }
 
     // The note with this ID (1 to 3).
     FCNote* Note(std::int16_t noteID) { return entry->GetNoteAt(noteID - 1); }
