@@ -211,3 +211,6 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
     std::int32_t _measure;
     std::int32_t _staff;
 };
+
+// Details that belong to one note of an entry, and notehead modifications.
+#include "tessellane_notedetails.h"
