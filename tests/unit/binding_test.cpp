@@ -32,6 +32,7 @@ class Binding : public testing::Test {
         finaleEdits_ = FinaleEditDepth;
     }
     void TearDown() override {
+        EXPECT_TRUE(Host().Misuse().empty()) << Host().Misuse().front();
         Host().Reset();
         LoadedTGFCounter = loadedFrames_;
         MassEditDepth = massEdits_;
