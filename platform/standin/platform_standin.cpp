@@ -70,6 +70,7 @@ void SetConsoleSink(std::function<void(const std::string&)> sink) {
 }  // namespace standin
 
 ModuleHandle GetModuleHandleA(const char* moduleName) {
+    TheState().record.moduleLookups.emplace_back(moduleName != nullptr ? moduleName : "");
     const std::string key = Lowered(moduleName);
     for (const auto& m : TheState().modules) {
         if (m->name == key) return m.get();
@@ -78,6 +79,7 @@ ModuleHandle GetModuleHandleA(const char* moduleName) {
 }
 
 ProcAddress GetProcAddress(ModuleHandle module, const char* procName) {
+    if (procName != nullptr) ++TheState().record.procLookups[procName];
     if (module == nullptr || procName == nullptr) return nullptr;
     for (const auto& m : TheState().modules) {
         if (m.get() != module) continue;

@@ -50,6 +50,8 @@ struct Record {
     std::vector<MessageBoxCall> messageBoxes;
     std::vector<ShowWindowCall> showWindowCalls;
     int getStdHandleCalls = 0;
+    std::vector<std::string> moduleLookups;  // names asked of GetModuleHandleA, in order
+    std::map<std::string, int> procLookups;  // GetProcAddress calls per function name
 };
 
 Record& Recorded();
