@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "records.h"
 #include "tessellane_core.h"
 
 class FCIteratorHandler;
@@ -112,6 +113,71 @@ class FCCell : public __FCBase {
   private:
     std::int32_t _measure;
     std::int32_t _staff;
+};
+
+// A rectangle of the score as the host describes it: a range of measures,
+// with a start position in the first and an end position in the last, over a
+// range of staff slots; together with the document it belongs to. The slots
+// become staff numbers through the host, and staves count as inside by
+// number, not by slot.
+class FCMusicRegion : public __FCBase {
+  public:
+    // The document number of a region made without a host record: it belongs
+    // to no document until SetEnigmaRegion or SetFullDocument fills it.
+    static constexpr std::int16_t kNoDocument = -1;
+
+    // Copies the host's record when there is one; otherwise every field is 0.
+    explicit FCMusicRegion(const EREGION* region = nullptr);
+
+    const char* ClassName() override { return "FCMusicRegion"; }
+    void DebugDump() override;
+
+    // Copies the record's 20 bytes; the region belongs to the current document.
+    void SetEnigmaRegion(const EREGION* region);
+    // The region covering the whole current document.
+    void SetFullDocument();
+
+    bool IsMeasureIncluded(std::int16_t measure);
+    bool IsStaffIncluded(std::int16_t staff);
+    bool IsCellPosWithin(FCCell* cell, std::int32_t position);
+    // True unless the region runs from the start of its first measure to the
+    // end of its last.
+    bool IsPartial();
+    bool IsCurrentDocument();
+
+    // The staff numbers of the top and bottom slots, as the host gives them.
+    std::int16_t CalcStartStaff();
+    std::int16_t CalcEndStaff();
+
+    const EREGION* _GetEnigmaRegion() const { return &_region; }
+    std::int16_t GetStartMeasure() const { return _region.startMeasure; }
+    std::int16_t GetEndMeasure() const { return _region.endMeasure; }
+    std::int32_t GetStartMeasurePos() const { return _region.startPosition; }
+    std::int32_t GetEndMeasurePos() const { return _region.endPosition; }
+    std::int16_t GetStartSlot() const { return _region.startSlot; }
+    std::int16_t GetEndSlot() const { return _region.endSlot; }
+    std::uint16_t GetInstrumentList() const { return _region.startInstrumentList; }
+    std::uint16_t GetEndInstrumentList() const { return _region.endInstrumentList; }
+    std::int16_t GetDocumentNumber() const { return _document; }
+
+  private:
+    EREGION _region{};
+    std::int16_t _document = kNoDocument;
+};
+
+// The cells of a region, one for every measure and slot, measure-major. The
+// collection owns its cells.
+class FCCells : public __FCCollection {
+  public:
+    const char* ClassName() override { return "FCCells"; }
+
+    // Replaces the cells by those of the region.
+    void ApplyRegion(FCMusicRegion* region);
+    // ForEach restricted to the cells of one measure, or of one staff.
+    std::int32_t ForEachAtMeasure(std::int32_t measure, FCIteratorHandler* handler);
+    std::int32_t ForEachAtStaff(std::int32_t staff, FCIteratorHandler* handler);
+
+    FCCell* GetCellAt(std::int32_t index) { return static_cast<FCCell*>(GetItemAt(index)); }
 };
 
 // The base of the browsers: walks over items stored in the document, handed

@@ -3,11 +3,10 @@
 
 #include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "standin.h"
+#include "console_lines.h"
 #include "tessellane_noteentries.h"
 
 namespace {
@@ -75,24 +74,6 @@ T Value(T field) {
 bool SameBytes(const EXENTRY& a, const EXENTRY& b) {
     return std::memcmp(&a, &b, sizeof(EXENTRY)) == 0;
 }
-
-// Collects the console lines written while it lives.
-class ConsoleCapture {
-  public:
-    ConsoleCapture() {
-        zvplatform::standin::SetConsoleSink([this](const std::string& piece) { text_ += piece; });
-    }
-    ~ConsoleCapture() { zvplatform::standin::SetConsoleSink(nullptr); }
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        std::stringstream stream(text_);
-        for (std::string line; std::getline(stream, line);) lines.push_back(line);
-        return lines;
-    }
-
-  private:
-    std::string text_;
-};
 
 TEST(NoteEntry, TakesItsPlaceFromTheFrameAndBuildsOneNotePerNoteInUse) {
     FrameFixture f(2);
@@ -581,9 +562,7 @@ TEST(NoteDebugDump, PrintsIDDisplacementAndRaiseLower) {
     FrameFixture f(1);
     SetNotes(f.entries[0], {{-3, 1, 6}});
     FCNoteEntry entry(&f.entries[0], &f.frame, nullptr);
-    ConsoleCapture console;
-    entry.GetNoteAt(0)->DebugDump();
-    EXPECT_EQ(console.Lines(),
+    EXPECT_EQ(ConsoleLines([&] { entry.GetNoteAt(0)->DebugDump(); }),
               (std::vector<std::string>{"======== DebugDump === Class Name: FCNote ========",
                                         "Note ID: 6", "Alteration: -3", "Raise/Lower: 1"}));
 }
@@ -596,30 +575,29 @@ TEST(NoteEntryDebugDump, PrintsTheNotesThenTheEntryFields) {
     s.frame.entries[1].position = 2048;
     SetNotes(s.frame.entries[1], {{2, 0, 1}, {-1, -1, 3}});
     s[1]._UpdateNoteCollection();
-    ConsoleCapture console;
-    s[1].DebugDump();
-    EXPECT_EQ(console.Lines(), (std::vector<std::string>{
-                                   "======== DebugDump === Class Name: FCNoteEntry ========",
-                                   "Array size: 10",
-                                   "Number of items: 2",
-                                   "===> Object item: 0",
-                                   "======== DebugDump === Class Name: FCNote ========",
-                                   "Note ID: 1",
-                                   "Alteration: 2",
-                                   "Raise/Lower: 0",
-                                   "===> Object item: 1",
-                                   "======== DebugDump === Class Name: FCNote ========",
-                                   "Note ID: 3",
-                                   "Alteration: -1",
-                                   "Raise/Lower: -1",
-                                   "Entry Number: -5",
-                                   "Duration position: 2048",
-                                   "Duration: 1024",
-                                   "Is note: TRUE",
-                                   "Beam/Beat: FALSE",
-                                   "Stem goes up: TRUE",  // follows the entry that begins its group
-                                   "Articulation Flag: TRUE",
-                               }));
+    EXPECT_EQ(ConsoleLines([&] { s[1].DebugDump(); }),
+              (std::vector<std::string>{
+                  "======== DebugDump === Class Name: FCNoteEntry ========",
+                  "Array size: 10",
+                  "Number of items: 2",
+                  "===> Object item: 0",
+                  "======== DebugDump === Class Name: FCNote ========",
+                  "Note ID: 1",
+                  "Alteration: 2",
+                  "Raise/Lower: 0",
+                  "===> Object item: 1",
+                  "======== DebugDump === Class Name: FCNote ========",
+                  "Note ID: 3",
+                  "Alteration: -1",
+                  "Raise/Lower: -1",
+                  "Entry Number: -5",
+                  "Duration position: 2048",
+                  "Duration: 1024",
+                  "Is note: TRUE",
+                  "Beam/Beat: FALSE",
+                  "Stem goes up: TRUE",  // follows the entry that begins its group
+                  "Articulation Flag: TRUE",
+              }));
 }
 
 }  // namespace
