@@ -262,3 +262,30 @@ class __FCCollectionInciOther : public __FCCollectionData {
     // one not stored: a gap ends the walk.
     virtual void LoadAllForItem(std::uint16_t cmper, std::uint32_t version);
 };
+
+// Walks a region cell by cell, measure-major: every staff number from the
+// top slot's to the bottom slot's in one measure, then the next measure.
+// The concrete browser hands each cell's items to the handler.
+class __FCBrowserRegionBase : public __FCBrowserBase {
+  public:
+    // The walk over the whole document.
+    std::int32_t ForEach(FCIteratorHandler* handler) override;
+    // Answers the number of cells whose handling went on; the cell where the
+    // handler stopped is not counted.
+    std::int32_t ForEachInRegion(FCIteratorHandler* handler, FCMusicRegion* region);
+    // Hands the cell's items inside the region to the handler; false when the
+    // handler asked to stop.
+    virtual bool RegionIterateCellHandler(FCCell* cell, FCIteratorHandler* handler,
+                                          FCMusicRegion* region) = 0;
+};
+
+// Hands every note entry of a region to the handler, cell by cell and layer
+// by layer. After each entry its notes are packed back into its record; a
+// cell is saved after the handler saw it when the handler's save flag is set.
+class FCBrowserNoteEntries : public __FCBrowserRegionBase {
+  public:
+    // Searching is not offered: the answer is always null.
+    __FCBase* FindFirst(FCIteratorHandler* handler) override;
+    bool RegionIterateCellHandler(FCCell* cell, FCIteratorHandler* handler,
+                                  FCMusicRegion* region) override;
+};

@@ -191,6 +191,9 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
     // The entry whose duration position is nearest to the position (the
     // earlier one on a tie); null when none is closer than 20000.
     FCNoteEntry* FindClosestPos(std::int32_t position);
+    // The entry at the index if its position lies inside the region's start
+    // and end positions (both inclusive), else null.
+    FCNoteEntry* GetRegionItemAt(std::int32_t index, FCMusicRegion* region);
 
     std::int32_t GetMeasure() const { return _measure; }
     std::int32_t GetStaff() const { return _staff; }

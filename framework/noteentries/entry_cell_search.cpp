@@ -1,4 +1,4 @@
-// Finding entries of a cell by duration position.
+// Finding entries of a cell by duration position, and within a region.
 #include <cstdlib>
 
 #include "tessellane_collections.h"
@@ -25,4 +25,18 @@ FCNoteEntry* FCNoteEntryCell::FindClosestPos(std::int32_t position) {
         }
     }
     return closest;
+}
+
+FCNoteEntry* FCNoteEntryCell::GetRegionItemAt(std::int32_t index, FCMusicRegion* region) {
+    FCNoteEntry* entry = GetEntryAt(index);
+    if (entry == nullptr || region == nullptr) return nullptr;
+    // Both bounds are inclusive; the staff is the browser's business.
+    const std::int32_t position = entry->GetDurationPos();
+    if (_measure == region->GetStartMeasure() && region->GetStartMeasurePos() > position) {
+        return nullptr;
+    }
+    if (_measure == region->GetEndMeasure() && region->GetEndMeasurePos() < position) {
+        return nullptr;
+    }
+    return entry;
 }

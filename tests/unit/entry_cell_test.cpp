@@ -307,6 +307,43 @@ TEST_F(EntryCellTest, FindClosestPosTakesTheNearestEntryAndTheEarlierOnATie) {
     EXPECT_EQ(empty.FindClosestPos(0), nullptr);
 }
 
+TEST_F(EntryCellTest, GetRegionItemAtKeepsEntriesBetweenTheStartAndEndPositions) {
+    DocumentBuilder().At(3, 1).Rest(1024).Note(1024, {{0}}).Rest(1024);
+    FCNoteEntryCell cell(1, 3);
+    ASSERT_TRUE(cell.Load());
+    struct Case {
+        const char* what;
+        std::int16_t startMeasure;
+        std::int32_t startPosition;
+        std::int16_t endMeasure;
+        std::int32_t endPosition;
+        std::vector<bool> inside;  // for the entries at 0, 1024 and 2048
+    };
+    const std::vector<Case> cases = {
+        {"from the start", 1, 0, 2, 0, {true, true, true}},
+        {"from just after the start", 1, 1, 2, 0, {false, true, true}},
+        {"from an entry's position", 1, 1024, 2, 0, {false, true, true}},
+        {"to an entry's position", 0, 5000, 1, 1024, {true, true, false}},
+        {"to just before it", 0, 5000, 1, 1023, {true, false, false}},
+        {"within the one measure", 1, 1, 1, 2048, {false, true, true}},
+        {"a middle measure", 0, 5000, 2, 0, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        EREGION record{};
+        record.startMeasure = c.startMeasure;
+        record.startPosition = c.startPosition;
+        record.endMeasure = c.endMeasure;
+        record.endPosition = c.endPosition;
+        FCMusicRegion region(&record);
+        for (std::int32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(cell.GetRegionItemAt(i, &region), c.inside[i] ? cell.GetEntryAt(i) : nullptr)
+                << c.what << ", entry " << i;
+        }
+        EXPECT_EQ(cell.GetRegionItemAt(3, &region), nullptr);
+        EXPECT_EQ(cell.GetRegionItemAt(-1, &region), nullptr);
+    }
+}
+
 // Entry flags the copies lose: those that announce entry details.
 constexpr std::uint32_t kDetailFlags = 0x007A54C0;
 
