@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "tessellane_core.h"
 
@@ -150,4 +151,48 @@ class __FCBrowserNoInciOther : public __FCBrowserBaseData {
     std::int32_t ToEndFrom(std::uint16_t itemNo, FCIteratorHandler* handler);
     // The number of items from item 0 on (0 when item 0 is not stored).
     std::int32_t GetCount();
+};
+
+// A collection that fills itself from the open document: a working element of
+// the record class walks the stored records and a clone of it is added for
+// each record found. A concrete collection supplies only CreateElement.
+class __FCCollectionData : public __FCCollection {
+  public:
+    const char* ClassName() override { return "__FCCollectionData"; }
+    // A new, empty element of the collection's record class, made with the
+    // version value its host calls pass; the caller owns it.
+    virtual __FCBaseData* CreateElement(std::uint32_t version) = 0;
+    // Replaces the contents with every stored record of the kind, in the
+    // host's order.
+    virtual void LoadAll(std::uint32_t version);
+
+    // Given to the working element as its custom tag before every walk; only
+    // record classes that honour a custom tag load by it.
+    std::uint32_t GetElementTag() const { return _elementTag; }
+    void SetElementTag(std::uint32_t tag) { _elementTag = tag; }
+
+  protected:
+    // The common start of every load, once the old elements are destroyed:
+    // takes the new working element and gives it the element tag. The load
+    // alone owns it; it never enters the collection.
+    template <class Record>
+    std::unique_ptr<Record> _TakeWorkingElement(Record* element) {
+        if (element != nullptr) element->SetCustomTag(_elementTag);
+        return std::unique_ptr<Record>(element);
+    }
+    // Adds a clone of the record the working element holds.
+    void _AddCloneOf(__FCBaseData& working);
+
+  private:
+    std::uint32_t _elementTag = 0;
+};
+
+// The increments 0, 1, 2 ... of one item of a kind keyed by item and increment.
+class __FCCollectionInciOther : public __FCCollectionData {
+  public:
+    const char* ClassName() override { return "__FCCollectionInciOther"; }
+    __FCInciOther* CreateElement(std::uint32_t version) override = 0;
+    // Replaces the contents with the item's increments from 0 up to the first
+    // one not stored: a gap ends the walk.
+    virtual void LoadAllForItem(std::uint16_t cmper, std::uint32_t version);
 };
