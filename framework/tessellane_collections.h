@@ -9,6 +9,7 @@
 #include "tessellane_core.h"
 
 class FCIteratorHandler;
+class FCNoteEntry;
 
 // Everything that can be walked with an iterator handler: collections and
 // browsers.
@@ -261,6 +262,32 @@ class __FCCollectionInciOther : public __FCCollectionData {
     // Replaces the contents with the item's increments from 0 up to the first
     // one not stored: a gap ends the walk.
     virtual void LoadAllForItem(std::uint16_t cmper, std::uint32_t version);
+};
+
+// The detail records of one note entry, in increment order, and their removal
+// from the document with the entry's increments kept gapless.
+class __FCCollectionEntryDetail : public __FCCollectionData {
+  public:
+    // The note entry is not owned and may be null.
+    explicit __FCCollectionEntryDetail(FCNoteEntry* noteEntry) : _noteEntry(noteEntry) {}
+
+    const char* ClassName() override { return "__FCCollectionEntryDetail"; }
+    __FCEntryDetail* CreateElement(std::uint32_t version) override = 0;
+    // Replaces the contents with every detail of the note entry; without a
+    // note entry the contents stay as they are.
+    void LoadAll(std::uint32_t version) override;
+
+    // Deletes the element's record from the document and destroys the
+    // element; the later details of its entry move one increment down, as the
+    // host moves their records. Answers whether elements remain; false, with
+    // nothing changed, when there is no such element or the host keeps the
+    // record.
+    bool DestroyItemAt(std::int32_t index);
+
+    FCNoteEntry* GetNoteEntry() const { return _noteEntry; }
+
+  private:
+    FCNoteEntry* _noteEntry;
 };
 
 // Walks a region cell by cell, measure-major: every staff number from the

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "console_lines.h"
 #include "record_test_classes.h"
 #include "tessellane_collections.h"
+#include "tessellane_noteentries.h"
 
 namespace {
 
@@ -16,11 +18,13 @@ using namespace recordtests;
 
 constexpr std::uint32_t kItemTag = Tag4('z', 'C', 'I', 'T');
 constexpr std::uint32_t kOtherItemTag = Tag4('z', 'C', 'I', 'O');
+constexpr std::uint32_t kDetailTag = Tag4('z', 'C', 'E', 'D');
+constexpr std::uint32_t kOtherDetailTag = Tag4('z', 'C', 'E', 'O');
 
 // A fixed-size record of any identity kind that honours a custom tag, as the
 // record classes chosen by a collection's element tag do, and counts the
 // objects alive so that tests see every element freed exactly once.
-template <class Kind>
+template <class Kind, std::uint32_t kDefaultTag = kItemTag>
 class Counted : public Kind {
   public:
     explicit Counted(std::uint32_t version) : Kind(version) { ++alive; }
@@ -29,7 +33,7 @@ class Counted : public Kind {
     Counted& operator=(const Counted&) = delete;
 
     std::uint32_t Tag() override {
-        return this->GetCustomTag() != 0 ? this->GetCustomTag() : kItemTag;
+        return this->GetCustomTag() != 0 ? this->GetCustomTag() : kDefaultTag;
     }
     std::uint32_t DataSize() override { return kFixedSize; }
     void* Allocate() override { return record.data(); }
@@ -41,6 +45,7 @@ class Counted : public Kind {
 
 using ItemRecord = Counted<__FCNoInciOther>;
 using InciRecord = Counted<__FCInciOther>;
+using DetailRecord = Counted<__FCEntryDetail, kDetailTag>;
 
 class ItemRecords : public __FCCollectionData {
   public:
@@ -56,6 +61,14 @@ class InciRecordsByWalk : public __FCCollectionData {
 class InciRecords : public __FCCollectionInciOther {
   public:
     __FCInciOther* CreateElement(std::uint32_t version) override { return new InciRecord(version); }
+};
+
+class DetailRecords : public __FCCollectionEntryDetail {
+  public:
+    using __FCCollectionEntryDetail::__FCCollectionEntryDetail;
+    __FCEntryDetail* CreateElement(std::uint32_t version) override {
+        return new DetailRecord(version);
+    }
 };
 
 template <class Record>
@@ -94,6 +107,7 @@ class DataCollection : public RecordTest {
         RecordTest::SetUp();
         ItemRecord::alive = 0;
         InciRecord::alive = 0;
+        DetailRecord::alive = 0;
     }
 };
 
@@ -242,6 +256,218 @@ TEST_F(DataCollection, DumpsNameTheCollectionAndDumpEachElement) {
     const auto inciLines = ConsoleLines([&] { incis.DebugDump(); });
     ASSERT_EQ(inciLines.size(), 3u);
     EXPECT_EQ(inciLines[0], "======== DebugDump === Class Name: __FCCollectionInciOther ========");
+}
+
+EDataID DetailID(std::int32_t entryNumber, std::int16_t inci) {
+    EDataID id{};
+    id.entryDetail.entryNumber = entryNumber;
+    id.entryDetail.inci = inci;
+    return id;
+}
+
+std::vector<int> DetailIncrements(__FCCollection& collection) {
+    std::vector<int> incis;
+    for (std::int32_t i = 0; i < collection.GetCount(); ++i) {
+        incis.push_back(At<__FCBaseData>(collection, i)->_GetDataID().entryDetail.inci);
+    }
+    return incis;
+}
+
+// A note entry numbered 41 whose details the collections hold.
+class EntryDetailCollection : public DataCollection {
+  protected:
+    static constexpr std::int32_t kEntry = 41;
+
+    void SetUp() override {
+        DataCollection::SetUp();
+        for (const std::uint32_t tag : {kDetailTag, kOtherDetailTag}) {
+            simhost::Host().Document().Records().SetKeyLayout(tag,
+                                                              simhost::KeyLayout::kEntryDetail);
+        }
+        record.entryNumber = kEntry;
+        entry = std::make_unique<FCNoteEntry>(&record, nullptr, nullptr);
+    }
+
+    // Details 0 .. count - 1 of the entry, each record filled with 10 + its increment.
+    static void StoreDetails(std::uint32_t tag, std::int32_t entryNumber, int count) {
+        for (int inci = 0; inci < count; ++inci) {
+            Store(tag, DetailID(entryNumber, static_cast<std::int16_t>(inci)),
+                  Bytes(6, static_cast<std::uint8_t>(10 + inci)));
+        }
+    }
+
+    static std::vector<Bytes> StoredDetails(std::uint32_t tag, std::int32_t entryNumber) {
+        std::vector<Bytes> stored;
+        for (std::int16_t inci = 0;; ++inci) {
+            Bytes bytes = Stored(tag, DetailID(entryNumber, inci));
+            if (bytes.empty()) return stored;
+            stored.push_back(std::move(bytes));
+        }
+    }
+
+    EXENTRY record{};
+    std::unique_ptr<FCNoteEntry> entry;
+};
+
+TEST_F(EntryDetailCollection, LoadAllClonesTheDetailsOfItsEntryOnly) {
+    StoreDetails(kDetailTag, kEntry, 3);
+    StoreDetails(kDetailTag, kEntry + 1, 2);
+    StoreDetails(kOtherDetailTag, kEntry, 1);
+    DetailRecords details(entry.get());
+    details.LoadAll(kTessellaneVersion);
+
+    EXPECT_EQ(DetailIncrements(details), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(HeldRecords(details), StoredDetails(kDetailTag, kEntry));
+    for (std::int32_t i = 0; i < details.GetCount(); ++i) {
+        auto* detail = At<DetailRecord>(details, i);
+        EXPECT_EQ(detail->_GetDataID().entryDetail.entryNumber, kEntry);
+        EXPECT_EQ(detail->GetConnectNoteEntry(), nullptr) << "clones carry no back reference";
+    }
+    EXPECT_EQ(DetailRecord::alive, 3);
+
+    details.LoadAll(kTessellaneVersion);
+    EXPECT_EQ(DetailIncrements(details), (std::vector<int>{0, 1, 2})) << "a second load replaces";
+    EXPECT_EQ(DetailRecord::alive, 3);
+
+    details.SetElementTag(kOtherDetailTag);
+    details.LoadAll(kTessellaneVersion);
+    ASSERT_EQ(HeldRecords(details), StoredDetails(kOtherDetailTag, kEntry));
+    EXPECT_EQ(At<DetailRecord>(details, 0)->GetCustomTag(), kOtherDetailTag);
+    EXPECT_EQ(DetailRecord::alive, 1);
+}
+
+TEST_F(EntryDetailCollection, WithoutANoteEntryLoadAllKeepsWhatTheCollectionHolds) {
+    StoreDetails(kDetailTag, kEntry, 2);
+    DetailRecords details(nullptr);
+    details.Add(new DetailRecord(kTessellaneVersion));
+    details.LoadAll(kTessellaneVersion);
+    EXPECT_EQ(details.GetCount(), 1);
+    EXPECT_EQ(DetailRecord::alive, 1) << "no working element was made";
+    EXPECT_EQ(simhost::Host().TotalCalls(), 0);
+}
+
+TEST_F(EntryDetailCollection, DestroyItemAtKeepsCollectionAndHostInStep) {
+    struct Case {
+        int stored;
+        std::int32_t index;
+        std::vector<int> remainingBytes;  // the first byte of each remaining record
+        bool remain;
+    };
+    const Case cases[] = {
+        {4, 1, {10, 12, 13}, true},
+        {4, 0, {11, 12, 13}, true},
+        {4, 3, {10, 11, 12}, true},
+        {1, 0, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " details, removing " << c.index);
+        simhost::Host().Document().Records().EraseOwner(
+            simhost::Host().Document().Records().KeyOf(kDetailTag, DetailID(kEntry, 0)));
+        StoreDetails(kDetailTag, kEntry, c.stored);
+        StoreDetails(kDetailTag, kEntry + 1, 2);
+        DetailRecords details(entry.get());
+        details.LoadAll(kTessellaneVersion);
+
+        EXPECT_EQ(details.DestroyItemAt(c.index), c.remain);
+
+        EXPECT_EQ(DetailRecord::alive, c.stored - 1) << "the element is destroyed, once";
+        const auto stored = StoredDetails(kDetailTag, kEntry);
+        std::vector<int> firstBytes;
+        for (const Bytes& bytes : stored) firstBytes.push_back(bytes[0]);
+        EXPECT_EQ(firstBytes, c.remainingBytes);
+        // Each element is keyed to the record it holds: increments 0, 1, 2 ...
+        std::vector<int> expectedIncis;
+        for (std::size_t i = 0; i < stored.size(); ++i) expectedIncis.push_back(int(i));
+        EXPECT_EQ(DetailIncrements(details), expectedIncis);
+        EXPECT_EQ(HeldRecords(details), stored);
+        EXPECT_EQ(StoredDetails(kDetailTag, kEntry + 1).size(), 2u) << "another entry's details";
+
+        // Saving after the removal writes each element back to its own record.
+        for (std::int32_t i = 0; i < details.GetCount(); ++i) {
+            auto* detail = At<DetailRecord>(details, i);
+            detail->record[1] = static_cast<std::uint8_t>(detail->record[0] + 100);
+            EXPECT_TRUE(detail->Save());
+        }
+        for (const Bytes& bytes : StoredDetails(kDetailTag, kEntry)) {
+            EXPECT_EQ(bytes[1], bytes[0] + 100);
+        }
+    }
+}
+
+TEST_F(EntryDetailCollection, DestroyItemAtLowersOnlyTheLaterDetailsOfTheSameEntryAndKind) {
+    StoreDetails(kDetailTag, kEntry, 3);
+    StoreDetails(kDetailTag, kEntry + 1, 3);
+    StoreDetails(kOtherDetailTag, kEntry, 3);
+    DetailRecords details(entry.get());
+    details.LoadAll(kTessellaneVersion);
+    // Details of another entry and of another kind, put in by hand.
+    auto* otherEntry = new DetailRecord(kTessellaneVersion);
+    ASSERT_TRUE(otherEntry->Load(kEntry + 1, 2));
+    auto* otherKind = new DetailRecord(kTessellaneVersion);
+    otherKind->SetCustomTag(kOtherDetailTag);
+    ASSERT_TRUE(otherKind->Load(kEntry, 2));
+    details.Add(otherEntry);
+    details.Add(otherKind);
+
+    EXPECT_TRUE(details.DestroyItemAt(0));
+    EXPECT_EQ(DetailIncrements(details), (std::vector<int>{0, 1, 2, 2}));
+    EXPECT_EQ(StoredDetails(kDetailTag, kEntry + 1).size(), 3u);
+    EXPECT_EQ(StoredDetails(kOtherDetailTag, kEntry).size(), 3u);
+}
+
+TEST_F(EntryDetailCollection, DestroyItemAtChangesNothingWhenThereIsNothingToRemove) {
+    StoreDetails(kDetailTag, kEntry, 3);
+    DetailRecords details(entry.get());
+    details.LoadAll(kTessellaneVersion);
+    const int callsBefore = simhost::Host().TotalCalls();
+
+    EXPECT_FALSE(details.DestroyItemAt(-1));
+    EXPECT_FALSE(details.DestroyItemAt(3));
+    EXPECT_EQ(simhost::Host().TotalCalls(), callsBefore) << "the host is not asked";
+
+    // A record the host keeps keeps its element and every increment.
+    simhost::Host().Faults().FailRecordCall(simhost::RecordCall::kDelete, kDetailTag);
+    EXPECT_FALSE(details.DestroyItemAt(1));
+    EXPECT_EQ(simhost::Host().Faults().InjectedFailures(), 1);
+    EXPECT_EQ(DetailIncrements(details), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(HeldRecords(details), StoredDetails(kDetailTag, kEntry));
+    EXPECT_EQ(DetailRecord::alive, 3);
+}
+
+TEST_F(EntryDetailCollection, AnElementAddedTwiceIsDestroyedOnlyWithItsLastSlot) {
+    StoreDetails(kDetailTag, kEntry, 2);
+    {
+        DetailRecords details(entry.get());
+        details.LoadAll(kTessellaneVersion);
+        details.Add(details.GetItemAt(1));
+
+        EXPECT_TRUE(details.DestroyItemAt(1));
+        EXPECT_EQ(details.GetCount(), 2);
+        EXPECT_EQ(DetailRecord::alive, 2) << "still held in the last slot";
+    }
+    EXPECT_EQ(DetailRecord::alive, 0);
+}
+
+TEST_F(EntryDetailCollection, DumpsNameTheCollectionAndTheDetailsKeys) {
+    StoreDetails(kDetailTag, kEntry, 2);
+    DetailRecords details(entry.get());
+    details.LoadAll(kTessellaneVersion);
+    const auto lines = ConsoleLines([&] { details.DebugDump(); });
+    ASSERT_EQ(lines.size(), 15u);
+    EXPECT_EQ(lines[0], "======== DebugDump === Class Name: __FCCollectionEntryDetail ========");
+    EXPECT_EQ(lines[2], "Number of items:  2");
+    EXPECT_EQ(lines[9], "===> Object item:  1");
+    EXPECT_EQ(lines[13], "_dataid.entryDetail.entryNumber:  41");
+    EXPECT_EQ(lines[14], "_dataid.entryDetail.inci:  1");
+}
+
+TEST_F(EntryDetailCollection, AHostAnsweringEveryLoadStillEndsTheWalk) {
+    simhost::Host().SetCallLogging(false);
+    simhost::Host().SetRawResult("FX_LoadEData", 1);
+    DetailRecords details(entry.get());
+    details.LoadAll(kTessellaneVersion);
+    ASSERT_EQ(details.GetCount(), 32768);
+    EXPECT_EQ(At<DetailRecord>(details, 32767)->_GetDataID().entryDetail.inci, 32767);
 }
 
 }  // namespace
