@@ -34,6 +34,16 @@ class FCNote : public __FCBase {
     bool IsTied() const { return (_record->flags & noteflags::kTie) != 0; }
     bool IsAccidentalShown() const { return (_record->flags & noteflags::kAccidentalShown) != 0; }
 
+    // The pitch as a reader of the score names it, from the note record and
+    // the key of the entry's measure, which is loaded afresh on every call.
+    // The letter 'A' to 'G'; 0 when it cannot be named: a rest, a key the
+    // framework does not interpret, or a measure the host cannot load.
+    char CalcPitchChar();
+    // The alteration from the natural letter (+1 sharp, -1 flat, +2 double
+    // sharp ...): the key's accidental on the letter plus the raise/lower; 0
+    // whenever the letter is 0.
+    std::int16_t CalcPitchRaiseLower();
+
     // The deletion mark: a marked note is dropped by the entry's next
     // _PackEXENTRYNotes.
     bool _IsMarkedForDeletion() const { return _deletionMark; }

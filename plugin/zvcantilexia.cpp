@@ -1,11 +1,15 @@
-// The plug-in's exported entry points: the handshake with the host and the
-// command table of its two commands.
+// The plug-in's exported entry points: the handshake with the host, the
+// command table of its two commands, and the command itself. No exception
+// leaves an entry point: the host has no handler for one, so each entry point
+// answers its usual value instead.
+#include "zvcantilexia.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "hostbind.h"
-#include "zvcantilexia.h"
+#include "tessellane_collections.h"
 
 namespace {
 
@@ -41,22 +45,20 @@ std::int16_t CommandIndex(std::uint32_t argument) {
     return static_cast<std::int16_t>(argument & 0xFFFFu);
 }
 
-}  // namespace
+constexpr std::int16_t kNorthernEuropeanCommand = 1;
 
-extern "C" {
-
-std::uint32_t FXAPI FinaleExtensionVersion(std::uint32_t hostVersion) {
-    SetTessellaneVersion(hostVersion);
-    return kPluginInterfaceVersion;
+// Runs an entry point's body; should an exception come through it, answers
+// `onException` instead of letting the exception reach the host.
+template <typename Body>
+std::uint32_t AnswerWithoutException(std::uint32_t onException, Body body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return onException;
+    }
 }
 
-std::uint32_t FXAPI FinaleExtensionInit(std::uint32_t /*unused*/, std::uint32_t* hostFlags) {
-    if (hostFlags != nullptr) *hostFlags |= kInitialisedFlag;
-    return 1;
-}
-
-std::uint32_t FXAPI FinaleExtensionEnumerate(std::uint32_t /*unused*/, std::uint32_t index,
-                                             ECommandDescription* record) {
+std::uint32_t EnumerateCommand(std::uint32_t index, ECommandDescription* record) {
     const std::int16_t command = CommandIndex(index);
     if (command < 0 || command >= static_cast<std::int16_t>(kCommands.size())) return 0;
     if (record == nullptr) return 0;
@@ -69,14 +71,45 @@ std::uint32_t FXAPI FinaleExtensionEnumerate(std::uint32_t /*unused*/, std::uint
     return 1;
 }
 
-std::uint32_t FXAPI FinaleExtensionGetMenuStatus(std::uint32_t /*unused*/) { return 1; }
+}  // namespace
+
+extern "C" {
+
+std::uint32_t FXAPI FinaleExtensionVersion(std::uint32_t hostVersion) {
+    return AnswerWithoutException(kPluginInterfaceVersion, [hostVersion] {
+        SetTessellaneVersion(hostVersion);
+        return kPluginInterfaceVersion;
+    });
+}
+
+std::uint32_t FXAPI FinaleExtensionInit(std::uint32_t /*unused*/, std::uint32_t* hostFlags) {
+    return AnswerWithoutException(1, [hostFlags] {
+        if (hostFlags != nullptr) *hostFlags |= kInitialisedFlag;
+        return 1u;
+    });
+}
+
+std::uint32_t FXAPI FinaleExtensionEnumerate(std::uint32_t /*unused*/, std::uint32_t index,
+                                             ECommandDescription* record) {
+    return AnswerWithoutException(0, [index, record] { return EnumerateCommand(index, record); });
+}
+
+std::uint32_t FXAPI FinaleExtensionGetMenuStatus(std::uint32_t /*unused*/) {
+    return 1;
+}
 
 void FXAPI FinaleExtensionTerminate(std::uint32_t /*unused*/) {}
 
-// For now the command changes nothing in the document and answers 1.
-std::uint32_t FXAPI FinaleExtensionInvoke(std::uint32_t /*unused*/, std::uint32_t /*index*/,
-                                          EREGION* /*region*/, std::uint32_t /*unused2*/) {
-    return 1;
+// Command 1 uses Northern European names; 0 and every other index English
+// ones. A null region names nothing to change.
+std::uint32_t FXAPI FinaleExtensionInvoke(std::uint32_t /*unused*/, std::uint32_t index,
+                                          EREGION* region, std::uint32_t /*unused2*/) {
+    return AnswerWithoutException(1, [index, region] {
+        if (region == nullptr) return 1u;
+        FCMusicRegion musicRegion(region);
+        ApplyCantilexia(&musicRegion, CommandIndex(index) == kNorthernEuropeanCommand);
+        return 1u;
+    });
 }
 
 }  // extern "C"

@@ -1,4 +1,5 @@
-// Zv Cantilexia: the plug-in's exported entry points and its glyph choice.
+// Zv Cantilexia: the plug-in's exported entry points, its glyph choice and
+// its command.
 #pragma once
 
 #include <cstdint>
@@ -30,3 +31,9 @@ std::uint32_t FXAPI FinaleExtensionInvoke(std::uint32_t unused, std::uint32_t in
 // letter glyph applies.
 std::int16_t MapCantilexiaGlyph(std::int16_t duration, char letter, std::int16_t alteration,
                                 bool northernEuropean);
+
+class FCMusicRegion;
+
+// Gives every note of every note entry in the region a letter-name notehead;
+// answers the browser's count of cells handled.
+std::int32_t ApplyCantilexia(FCMusicRegion* region, bool northernEuropean);

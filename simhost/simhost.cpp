@@ -1,6 +1,7 @@
 #include "simhost.h"
 
 #include <numeric>
+#include <stdexcept>
 
 namespace simhost {
 
@@ -9,7 +10,9 @@ SimHost& Host() {
     return host;
 }
 
-void SimHost::Reset() { *this = SimHost{}; }
+void SimHost::Reset() {
+    *this = SimHost{};
+}
 
 int SimHost::CallCount(std::string_view function) const {
     const auto found = counts_.find(function);
@@ -39,6 +42,10 @@ std::optional<fxabi::HostSlot> SimHost::RawResultFor(std::string_view function) 
 void SimHost::NoteCall(const char* function, std::vector<std::uint64_t> arguments) {
     ++counts_[function];
     if (logging_) log_.push_back({function, std::move(arguments)});
+    if (!throwOnNextCall_.empty() && throwOnNextCall_ == function) {
+        throwOnNextCall_.clear();
+        throw std::runtime_error(std::string("simulated failure in ") + function);
+    }
 }
 
 }  // namespace simhost

@@ -29,7 +29,7 @@ struct CallRecord {
 };
 
 class SimHost {
-public:
+  public:
     // Forgets all calls, messages and settings; the presentation stays.
     void Reset();
 
@@ -72,11 +72,16 @@ public:
     const std::vector<std::string>& Misuse() const { return misuse_; }
     void ClearMisuse() { misuse_.clear(); }
 
+    // Makes the next call of `function` throw std::runtime_error once it is
+    // counted, as an allocation failing somewhere below the caller would, so
+    // that tests can see an exception pass up through the caller.
+    void ThrowOnNextCall(std::string function) { throwOnNextCall_ = std::move(function); }
+
     // Called by the exported functions.
     void NoteCall(const char* function, std::vector<std::uint64_t> arguments);
     void NoteUnimplemented(const char* function) { unimplemented_.emplace_back(function); }
 
-private:
+  private:
     std::map<std::string, int, std::less<>> counts_;
     std::vector<CallRecord> log_;
     std::vector<std::string> unimplemented_;
@@ -86,6 +91,7 @@ private:
     SimFaults faults_;
     FrameTable frames_;
     std::vector<std::string> misuse_;
+    std::string throwOnNextCall_;
 };
 
 SimHost& Host();

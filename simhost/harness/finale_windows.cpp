@@ -1,12 +1,19 @@
 // FINALE.EXE: the simulated host as a Windows program. It exports the FX_
 // functions under their exact names, loads the real plug-in with LoadLibraryA
 // and drives it through its six exported entry points, as Finale does.
+//
+//   FINALE.EXE [PLUGIN] [options of harness_run.h]
+//
+// PLUGIN defaults to zvcantilexia.fxt beside the program.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "handshake.h"
+#include "harness_run.h"
 
 namespace {
 
@@ -18,8 +25,14 @@ void Find(HMODULE module, const char* name, F& slot) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string path = argc > 1 ? argv[1] : "zvcantilexia.fxt";
-    const bool check = argc > 2 && std::string(argv[2]) == "--check";
+    // Line ends as the Linux twin writes them, so both print the same bytes.
+    _setmode(_fileno(stdout), _O_BINARY);
+    std::vector<std::string> options(argv + 1, argv + argc);
+    std::string path = "zvcantilexia.fxt";
+    if (!options.empty() && options.front().rfind("--", 0) != 0) {
+        path = options.front();
+        options.erase(options.begin());
+    }
     HMODULE plugin = LoadLibraryA(path.c_str());
     if (plugin == nullptr) {
         std::fprintf(stderr, "FINALE.EXE: cannot load %s (error %lu)\n", path.c_str(),
@@ -38,9 +51,7 @@ int main(int argc, char** argv) {
         FreeLibrary(plugin);
         return 2;
     }
-    const harness::HandshakeResult result = harness::RunHandshake(entry, 0x1A000000);
-    harness::PrintCommands(stdout, result);
-    const int failures = check ? harness::CheckHandshake(stdout, result) : 0;
+    const int status = harness::RunHarness(entry, options);
     FreeLibrary(plugin);
-    return failures == 0 ? 0 : 1;
+    return status;
 }

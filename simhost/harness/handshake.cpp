@@ -26,7 +26,6 @@ HandshakeResult RunHandshake(const PluginEntryPoints& plugin, std::uint32_t host
         if (index > 64) break;  // a plug-in that never answers 0
     }
     r.menuStatus = plugin.menuStatus(0);
-    plugin.terminate(0);
     return r;
 }
 
@@ -51,8 +50,7 @@ constexpr ExpectedCommand kExpected[] = {
     {"Zv Cantilexia", "Applies Finale Cantilexia noteheads to the entries in the region",
      "Cantilexia"},
     {"Zv Cantilexia - Northern European",
-     "Applies Finale Cantilexia noteheads in Northern European name st",
-     "Cantilexia/N. European"},
+     "Applies Finale Cantilexia noteheads in Northern European name st", "Cantilexia/N. European"},
 };
 
 // The whole 196-byte record the host expects, followed by untouched 0xFF bytes.

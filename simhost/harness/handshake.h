@@ -1,6 +1,7 @@
 // The host's side of the plug-in handshake, as Finale runs it when it loads a
 // plug-in: version, initialisation, enumeration of the commands until the
-// plug-in answers 0, menu status, termination.
+// plug-in answers 0, menu status. Termination comes when the host is done
+// with the plug-in.
 #pragma once
 
 #include <array>

@@ -1,0 +1,26 @@
+// What FINALE.EXE and its Linux twin do once they hold the plug-in's entry
+// points, so that both print the same lines:
+//
+//   (no option)        the handshake, then the demo: both commands on the
+//                      demo score, one line per note
+//   --check            the handshake, checked answer by answer
+//   --demo-check       the demo, with every record it writes checked
+//   --dump FILE        with the demo: the document's bytes after each command
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "handshake.h"
+
+namespace harness {
+
+// The host version the harness reports to the plug-in.
+constexpr std::uint32_t kHarnessHostVersion = 0x1A000000;
+
+// Runs the handshake, then what the options ask for, then terminates the
+// plug-in. Answers the program's exit status: 0 when every check passed, 1
+// when one failed, 2 for options it does not know.
+int RunHarness(const PluginEntryPoints& plugin, const std::vector<std::string>& options);
+
+}  // namespace harness
