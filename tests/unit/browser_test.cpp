@@ -11,6 +11,7 @@
 #include "document_builder.h"
 #include "hostbind.h"
 #include "record_test_classes.h"
+#include "region_support.h"
 #include "simhost.h"
 #include "tessellane_collections.h"
 #include "tessellane_noteentries.h"
@@ -287,14 +288,7 @@ class CellRecorder : public __FCBrowserRegionBase {
 EREGION Region(std::int16_t startMeasure, std::int16_t startSlot, std::int16_t endMeasure,
                std::int16_t endSlot, std::int32_t startPosition = 0,
                std::int32_t endPosition = 0x7FFFFFFF) {
-    EREGION region{};
-    region.startSlot = startSlot;
-    region.startMeasure = startMeasure;
-    region.startPosition = startPosition;
-    region.endSlot = endSlot;
-    region.endMeasure = endMeasure;
-    region.endPosition = endPosition;
-    return region;
+    return MakeRegion(startMeasure, startPosition, endMeasure, endPosition, startSlot, endSlot);
 }
 
 class RegionBrowserTest : public testing::Test {

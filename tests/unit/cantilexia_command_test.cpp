@@ -13,6 +13,7 @@
 #include "cantilexia_changer.h"
 #include "document_builder.h"
 #include "hostbind.h"
+#include "region_support.h"
 #include "sim_tags.h"
 #include "simhost.h"
 #include "zvcantilexia.h"
@@ -38,14 +39,7 @@ std::uint32_t Invoke(std::uint32_t command, EREGION region) {
 
 EREGION Region(std::int16_t startMeasure, std::int32_t startPosition, std::int16_t endMeasure,
                std::int32_t endPosition, std::int16_t startSlot, std::int16_t endSlot) {
-    EREGION region{};
-    region.startSlot = startSlot;
-    region.startMeasure = startMeasure;
-    region.startPosition = startPosition;
-    region.endSlot = endSlot;
-    region.endMeasure = endMeasure;
-    region.endPosition = endPosition;
-    return region;
+    return MakeRegion(startMeasure, startPosition, endMeasure, endPosition, startSlot, endSlot);
 }
 
 EDataID EntryDetailID(std::int32_t entryNumber, std::int16_t inci) {

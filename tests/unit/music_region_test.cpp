@@ -8,6 +8,7 @@
 
 #include "console_lines.h"
 #include "document_builder.h"
+#include "region_support.h"
 #include "simhost.h"
 #include "tessellane_collections.h"
 
@@ -20,14 +21,7 @@ constexpr std::int32_t kEndOfMeasure = 0x7FFFFFFF;
 
 EREGION Region(std::int16_t startMeasure, std::int32_t startPosition, std::int16_t endMeasure,
                std::int32_t endPosition, std::int16_t startSlot = 1, std::int16_t endSlot = 1) {
-    EREGION region{};
-    region.startSlot = startSlot;
-    region.startMeasure = startMeasure;
-    region.startPosition = startPosition;
-    region.endSlot = endSlot;
-    region.endMeasure = endMeasure;
-    region.endPosition = endPosition;
-    return region;
+    return MakeRegion(startMeasure, startPosition, endMeasure, endPosition, startSlot, endSlot);
 }
 
 bool SameBytes(const EREGION& a, const EREGION& b) {
