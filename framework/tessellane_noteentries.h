@@ -43,6 +43,10 @@ class FCNote : public __FCBase {
     // sharp ...): the key's accidental on the letter plus the raise/lower; 0
     // whenever the letter is 0.
     std::int16_t CalcPitchRaiseLower();
+    // The displacement moved by the offset of the entry's clef and the
+    // transposition interval of the staff settings in force at the entry,
+    // both loaded afresh; a record the host does not have adds 0.
+    std::int16_t CalcActualDisplacement();
 
     // The deletion mark: a marked note is dropped by the entry's next
     // _PackEXENTRYNotes.

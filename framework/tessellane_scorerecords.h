@@ -157,3 +157,6 @@ class FCMeasure : public __FCNoInciOther {
     FCKeySignature* _keySignature = nullptr;
     Record _record{};
 };
+
+// Staves, the staff settings in force at an entry, and clef definitions.
+#include "tessellane_staves.h"

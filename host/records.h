@@ -194,4 +194,25 @@ namespace noteheadflags {
 constexpr std::uint16_t kCustomGlyph = 0x0001;  // draw customChar of fontNumber
 }  // namespace noteheadflags
 
+// A staff's settings (tag 'SOIS'), and the same settings in force at one
+// place in the score (tag 'SOSC'). Only two fields are read; the others are
+// carried unchanged.
+struct EDTStaff {
+    std::uint8_t reserved0[20];
+    std::uint16_t transposition;  // transposition word (see FCStaff)
+    std::uint8_t reserved22[8];
+    std::uint16_t fullNameBlock;  // text block holding the staff's full name
+    std::uint8_t reserved32[82];
+};
+ZV_CHECK_SIZE_ALWAYS(EDTStaff, 114);
+ZV_CHECK_LAYOUT_ALWAYS(EDTStaff, transposition, 20);
+ZV_CHECK_LAYOUT_ALWAYS(EDTStaff, fullNameBlock, 30);
+
+// A clef definition (tag 'gbcf'), keyed by the clef number an entry carries.
+struct EDTClefDef {
+    std::int16_t displacementOffset;  // added to a note's displacement on this clef
+    std::uint8_t reserved2[16];       // carried unchanged
+};
+ZV_CHECK_SIZE_ALWAYS(EDTClefDef, 18);
+
 #pragma pack(pop)

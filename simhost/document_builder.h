@@ -110,6 +110,18 @@ public:
     DocumentBuilder& Font(std::int16_t number, std::string name);
     DocumentBuilder& Selection(const EREGION& region);
 
+    // Staves and clefs. A staff's transposition word and full name go into
+    // its staff record (made, all zero, when missing); the name gets a text
+    // block and raw text of its own. A staff change stores the staff's own
+    // settings, with another transposition word, as the settings in force
+    // from a measure and position on. A clef definition is stored with its
+    // displacement offset and the rest of its record zero.
+    DocumentBuilder& StaffTransposition(std::int16_t staff, std::uint16_t word);
+    DocumentBuilder& StaffFullName(std::int16_t staff, const std::string& name);
+    DocumentBuilder& StaffChange(std::int16_t staff, std::int16_t measure, std::int32_t position,
+                                 std::uint16_t transpositionWord);
+    DocumentBuilder& ClefDefinition(std::int16_t clef, std::int16_t displacementOffset);
+
     // The entry number given to the last entry added.
     std::int32_t LastEntryNumber() const { return lastEntryNumber_; }
     SimDocument& Document() { return document_; }

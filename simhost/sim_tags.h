@@ -26,4 +26,9 @@ constexpr std::int32_t kMeasureKeyOffset = 2;
 constexpr std::int32_t kStaffRecordSize = 114;
 constexpr std::int32_t kTupletRecordSize = 30;
 
+// Staff names: a text block (by number) names the raw text holding the name.
+constexpr std::uint32_t kTextBlock = Tag4('S', 'O', 'T', 'X');  // 26 bytes, raw text number first
+constexpr std::uint32_t kTextBlockRawText = Tag4('t', 'x', 'b', 'l');  // zero-ended text
+constexpr std::int32_t kTextBlockRecordSize = 26;
+
 }  // namespace simhost::tags
