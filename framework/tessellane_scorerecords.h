@@ -7,6 +7,9 @@
 
 #include "tessellane_core.h"
 
+// Expressions of measures, their text definitions and staff lists.
+#include "tessellane_expressions.h"
+
 // The key of one measure as the host encodes it in one 16-bit key value: the
 // high byte is the mode (0 major, 1 minor), the low byte, read as a signed
 // 8-bit number, counts sharps (positive) or flats (negative). Values of 512 and

@@ -160,6 +160,40 @@ ZV_CHECK_LAYOUT(EXTGF2005a, entryCount, 18);
 ZV_CHECK_LAYOUT(EXTGF2005a, tuplets, 20);
 ZV_CHECK_LAYOUT(EXTGF2005a, tupletCount, 24);
 
+// An expression assigned to a measure (tag 'SODY', keyed by measure and
+// increment): a text or shape expression on one staff, and on the staves of
+// its staff list.
+struct EDTExpression {
+    std::uint16_t definition;    // the text expression definition (or shape) it shows
+    std::uint8_t reserved2[6];   // carried unchanged
+    std::int16_t staff;          // the staff the expression is attached to
+    std::uint16_t flags;         // expression flags
+    std::uint8_t reserved12[2];  // carried unchanged
+    std::uint16_t staffList;     // further staves it shows on; 0: none
+    std::uint8_t reserved16[8];  // carried unchanged
+};
+ZV_CHECK_SIZE_ALWAYS(EDTExpression, 24);
+ZV_CHECK_LAYOUT_ALWAYS(EDTExpression, staff, 8);
+ZV_CHECK_LAYOUT_ALWAYS(EDTExpression, flags, 10);
+ZV_CHECK_LAYOUT_ALWAYS(EDTExpression, staffList, 14);
+
+// Expression flags (EDTExpression::flags).
+namespace expressionflags {
+constexpr std::uint16_t kShape = 0x2000;  // a shape expression: no text definition
+}  // namespace expressionflags
+
+// The fixed start of a text expression definition (tag 'SODT', keyed by its
+// number); the zero-terminated description follows it, so the whole record
+// is of the size the host holds.
+struct EDTTextExpressionDef {
+    std::uint16_t textBlock;     // the text block holding the expression's text
+    std::uint8_t reserved2[24];  // carried unchanged
+    std::uint16_t category;      // the low 14 bits name the category
+    std::uint8_t reserved28[6];  // carried unchanged
+};
+ZV_CHECK_SIZE_ALWAYS(EDTTextExpressionDef, 34);
+ZV_CHECK_LAYOUT_ALWAYS(EDTTextExpressionDef, category, 26);
+
 // The command description record the host hands to FinaleExtensionEnumerate.
 struct ECommandDescription {
     char name[64];         // zero-filled
