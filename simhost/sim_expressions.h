@@ -19,7 +19,6 @@ namespace simhost {
 namespace tags {
 constexpr std::uint32_t kExpression = Tag4('S', 'O', 'D', 'Y');         // 24 bytes, measure + inci
 constexpr std::uint32_t kTextExpressionDef = Tag4('S', 'O', 'D', 'T');  // any size, by number
-constexpr std::uint32_t kTextBlock = Tag4('S', 'O', 'T', 'X');          // 26 bytes, by number
 constexpr std::uint32_t kExpressionText = Tag4('t', 'x', 'x', 'p');     // raw text, by number
 // The four kinds of staff list, each keyed by list number and increment.
 constexpr std::array<std::uint32_t, 4> kStaffLists{
@@ -28,7 +27,6 @@ constexpr std::array<std::uint32_t, 4> kStaffLists{
 
 constexpr std::int32_t kExpressionRecordSize = 24;
 constexpr std::int32_t kTextExpressionDefHeadSize = 34;  // the description follows
-constexpr std::int32_t kTextBlockRecordSize = 26;
 }  // namespace tags
 
 struct ExpressionSpec {
