@@ -163,3 +163,7 @@ class FCMeasure : public __FCNoInciOther {
 
 // Staves, the staff settings in force at an entry, and clef definitions.
 #include "tessellane_staves.h"
+
+// The measures of a region, the measure browser, measure-number regions,
+// pages and staff systems.
+#include "tessellane_measurelayout.h"

@@ -25,7 +25,7 @@ struct CellLayer {
 };
 
 class SimDocument {
-public:
+  public:
     SimDocument();
 
     RecordStore& Records() { return records_; }
@@ -69,11 +69,15 @@ public:
     // The arguments of the last FX_UpdateLayout, and how often it was called.
     int layoutUpdates = 0;
     std::pair<std::int16_t, std::int16_t> lastLayoutUpdate{0, 0};
+    // The first staff system of each page as the next layout makes it:
+    // FX_UpdateLayout writes it into the page records (tag SOPG) of the pages
+    // from the one it is given on.
+    std::map<std::int16_t, std::int16_t> laidOutFirstSystems;
 
     // Everything the document holds, as bytes, for before/after comparison.
     std::vector<std::uint8_t> Snapshot() const;
 
-private:
+  private:
     RecordStore records_;
     std::map<std::uint16_t, std::vector<std::int16_t>> staffLists_;
     std::map<CellLayer, std::vector<EXENTRY>> cells_;

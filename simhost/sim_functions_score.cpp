@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sim_functions.h"
+#include "sim_tags.h"
 #include "simhost.h"
 
 namespace simhost {
@@ -54,6 +55,18 @@ std::uint32_t SimFunctions::FX_UpdateLayout(std::int16_t first, std::int16_t las
     SimDocument& document = Host().Document();
     ++document.layoutUpdates;
     document.lastLayoutUpdate = {first, last};
+    RecordStore& records = document.Records();
+    for (const auto& [page, system] : document.laidOutFirstSystems) {
+        if (page < first) continue;
+        EDataID id{};
+        id.other.cmper = static_cast<std::uint16_t>(page);
+        const RecordKey key = records.KeyOf(tags::kPage, id);
+        const RecordBytes* stored = records.Find(key);
+        RecordBytes bytes = stored != nullptr ? *stored : RecordBytes(tags::kPageRecordSize, 0);
+        if (bytes.size() < tags::kPageFirstSystemOffset + sizeof system) continue;
+        std::memcpy(bytes.data() + tags::kPageFirstSystemOffset, &system, sizeof system);
+        records.Put(key, std::move(bytes));
+    }
     return 1;
 }
 

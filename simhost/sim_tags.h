@@ -20,11 +20,15 @@ constexpr std::uint32_t kNoteheadMod = 0x4502636E;                     // entry 
 constexpr std::uint32_t kTuplet = 0x45035450;                          // entry detail, 30 bytes
 constexpr std::uint32_t kArticulation = Tag4('e', 'd', 'I', 'M');      // entry detail
 constexpr std::uint32_t kMidiExpression = Tag4('d', 't', 'M', 'E');    // cell detail
+constexpr std::uint32_t kMeasureNumberRegion = Tag4('S', 'O', 'M', 'N');  // by region number
+constexpr std::uint32_t kPage = Tag4('S', 'O', 'P', 'G');                 // 24 bytes, by page
 
 constexpr std::int32_t kMeasureRecordSize = 26;
 constexpr std::int32_t kMeasureKeyOffset = 2;
 constexpr std::int32_t kStaffRecordSize = 114;
 constexpr std::int32_t kTupletRecordSize = 30;
+constexpr std::int32_t kPageRecordSize = 24;
+constexpr std::int32_t kPageFirstSystemOffset = 8;
 
 // Staff names: a text block (by number) names the raw text holding the name.
 constexpr std::uint32_t kTextBlock = Tag4('S', 'O', 'T', 'X');  // 26 bytes, raw text number first
