@@ -77,6 +77,11 @@ class SimDocument {
     // Everything the document holds, as bytes, for before/after comparison.
     std::vector<std::uint8_t> Snapshot() const;
 
+    // Replaces everything the document holds with what a snapshot holds, so
+    // that a document can travel between processes. False (and the document
+    // left empty) for bytes that are no complete snapshot.
+    bool Restore(const std::vector<std::uint8_t>& snapshot);
+
   private:
     RecordStore records_;
     std::map<std::uint16_t, std::vector<std::int16_t>> staffLists_;

@@ -18,6 +18,13 @@ if(ZV_WINDOWS)
            COMMAND ${PROJECT_SOURCE_DIR}/tools/compare-demo-runs ${ZV_NATIVE_TWIN}
                    $<TARGET_FILE:FINALE> ${CMAKE_CURRENT_BINARY_DIR}/demo-runs)
   zv_register_test(demo_same_on_windows_and_linux)
+  # The tool on the test scores and the demo score: the plug-in linked into
+  # the native tool, and the real DLL in FINALE.EXE under Wine.
+  add_test(NAME tool_same_through_finale_exe
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/compare-tool-runs ${ZV_NATIVE_TOOL}
+                   ${CMAKE_CURRENT_BINARY_DIR}/tool-runs
+                   ${PROJECT_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:FINALE>)
+  zv_register_test(tool_same_through_finale_exe)
 else()
   add_test(NAME harness_handshake COMMAND finale_sim --check)
   add_test(NAME harness_demo COMMAND finale_sim --demo-check)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build and the tests need: the native
 # toolchain, the MinGW-w64 i686 cross compiler (posix threads) for the real
-# 32-bit DLL, and Wine with its 32-bit part to run the Windows build's tests.
+# 32-bit DLL, Wine with its 32-bit part to run the Windows build's tests, and
+# the XML, zip and command-line libraries of the cantilexia tool.
 # Safe to run again: apt skips what is already there.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386
+  libpugixml-dev libzip-dev libcli11-dev
 )
 
 need_install=0

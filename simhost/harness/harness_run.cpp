@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "demo_run.h"
+#include "document_job.h"
 
 namespace harness {
 namespace {
@@ -10,6 +11,8 @@ namespace {
 struct Options {
     bool handshakeCheck = false;
     DemoOptions demo;
+    std::string jobPath;
+    std::string resultPath;
     bool valid = true;
 };
 
@@ -21,6 +24,9 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
             options.handshakeCheck = true;
         } else if (argument == "--demo-check") {
             options.demo.check = true;
+        } else if (argument == "--run-job" && i + 2 < arguments.size()) {
+            options.jobPath = arguments[++i];
+            options.resultPath = arguments[++i];
         } else if (argument == "--dump" && i + 1 < arguments.size()) {
             options.demo.dumpPath = arguments[++i];
         } else {
@@ -31,14 +37,35 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     return options;
 }
 
+int RunJobFile(const PluginEntryPoints& plugin, const Options& options) {
+    const auto bytes = ReadFileBytes(options.jobPath);
+    const auto job = bytes ? DecodeJob(*bytes) : std::nullopt;
+    if (!job) {
+        std::fprintf(stderr, "cannot read the job %s\n", options.jobPath.c_str());
+        return 2;
+    }
+    const auto result = RunJob(plugin, *job);
+    if (!result) {
+        std::fprintf(stderr, "cannot run the job %s\n", options.jobPath.c_str());
+        return 2;
+    }
+    if (!WriteFileBytes(options.resultPath, EncodeResult(*result))) {
+        std::fprintf(stderr, "cannot write %s\n", options.resultPath.c_str());
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int RunHarness(const PluginEntryPoints& plugin, const std::vector<std::string>& arguments) {
     const Options options = ParseOptions(arguments);
     if (!options.valid) {
-        std::fprintf(stderr, "options: [--check | --demo-check] [--dump FILE]\n");
+        std::fprintf(stderr,
+                     "options: [--check | --demo-check] [--dump FILE] | --run-job JOB RESULT\n");
         return 2;
     }
+    if (!options.jobPath.empty()) return RunJobFile(plugin, options);
     const HandshakeResult handshake = RunHandshake(plugin, kHarnessHostVersion);
     PrintCommands(stdout, handshake);
     const int failures = options.handshakeCheck ? CheckHandshake(stdout, handshake)

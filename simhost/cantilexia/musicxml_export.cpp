@@ -1,0 +1,155 @@
+#include "musicxml_export.h"
+
+#include <array>
+#include <cstring>
+#include <sstream>
+#include <string_view>
+
+#include "sim_tags.h"
+
+namespace cantilexia {
+namespace {
+
+constexpr const char* kNoteheadFont = "Finale Cantilexia";
+constexpr std::size_t kNoteheadSize = sizeof(EDTNoteheadMod);
+
+// Elements that follow <notehead-text> within a <note>.
+constexpr std::string_view kAfterNoteheadText[] = {"staff", "beam", "notations",
+                                                   "lyric", "play", "listen"};
+
+std::optional<EDTNoteheadMod> NoteheadOf(const simhost::SimDocument& document,
+                                         std::int32_t entryNumber, std::int16_t noteID) {
+    const simhost::RecordStore& records = document.Records();
+    for (std::int16_t inci = 0; inci >= 0; ++inci) {
+        EDataID id{};
+        id.entryDetail.entryNumber = entryNumber;
+        id.entryDetail.inci = inci;
+        const simhost::RecordBytes* bytes =
+            records.Find(records.KeyOf(simhost::tags::kNoteheadMod, id));
+        if (bytes == nullptr) break;
+        if (bytes->size() != kNoteheadSize) continue;
+        EDTNoteheadMod record;
+        std::memcpy(&record, bytes->data(), kNoteheadSize);
+        if (record.noteID == noteID) return record;
+    }
+    return std::nullopt;
+}
+
+bool IsLetterNamedFont(const simhost::SimDocument& document, const EDTNoteheadMod& record) {
+    const std::string* font = document.FontName(record.fontNumber);
+    return (record.flags & noteheadflags::kCustomGlyph) != 0 && font != nullptr &&
+           *font == kNoteheadFont;
+}
+
+pugi::xml_node InsertionPoint(const pugi::xml_node& note) {
+    for (const pugi::xml_node& child : note.children()) {
+        for (const std::string_view name : kAfterNoteheadText) {
+            if (name == child.name()) return child;
+        }
+    }
+    return {};
+}
+
+bool IsWhitespace(const pugi::xml_node& node) {
+    if (node.type() != pugi::node_pcdata) return false;
+    return std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// The new element goes where MusicXML orders it. In an indented file it gets
+// a line of its own: a copy of the indentation of the element before it.
+pugi::xml_node AddNoteheadText(pugi::xml_node note) {
+    const pugi::xml_node anchor = InsertionPoint(note);
+    const pugi::xml_node gap = anchor ? anchor.previous_sibling() : note.last_child();
+    if (IsWhitespace(gap)) {
+        pugi::xml_node indent = gap;
+        if (!anchor && IsWhitespace(gap.previous_sibling().previous_sibling())) {
+            indent = gap.previous_sibling().previous_sibling();
+        }
+        note.insert_copy_before(indent, gap);
+        return note.insert_child_before("notehead-text", gap);
+    }
+    return anchor ? note.insert_child_before("notehead-text", anchor)
+                  : note.append_child("notehead-text");
+}
+
+// A note's own notehead text gives way to the letter-name notehead, with the
+// indentation before it.
+void RemoveNoteheadText(pugi::xml_node note, bool& removed) {
+    while (const pugi::xml_node old = note.child("notehead-text")) {
+        if (IsWhitespace(old.previous_sibling())) note.remove_child(old.previous_sibling());
+        note.remove_child(old);
+        removed = true;
+    }
+}
+
+void WriteNoteheadText(pugi::xml_node note, const NoteheadGlyph& glyph) {
+    pugi::xml_node text = AddNoteheadText(note);
+    text.append_child("display-text").text().set(glyph.letter.c_str());
+    if (glyph.accidental != 0) {
+        text.append_child("accidental-text").text().set(glyph.accidental > 0 ? "sharp" : "flat");
+    }
+}
+
+}  // namespace
+
+bool InRegion(const EREGION& region, const ImportedNote& note) {
+    return note.staff >= region.startSlot && note.staff <= region.endSlot &&
+           note.measure >= region.startMeasure && note.measure <= region.endMeasure &&
+           !(note.measure == region.startMeasure && note.position < region.startPosition) &&
+           !(note.measure == region.endMeasure && note.position > region.endPosition);
+}
+
+std::vector<NoteResult> ApplyNoteheads(ImportedScore& score, const simhost::SimDocument& document,
+                                       const EREGION& region) {
+    std::vector<NoteResult> results;
+    results.reserve(score.notes.size());
+    for (std::size_t index = 0; index < score.notes.size(); ++index) {
+        const ImportedNote& note = score.notes[index];
+        NoteResult result;
+        result.note = index;
+        if (note.kind == NoteKind::kUnpitched || note.kind == NoteKind::kMicrotonal) {
+            result.outcome = NoteOutcome::kLeftAlone;
+        } else if (note.kind == NoteKind::kRest) {
+            result.outcome = NoteOutcome::kRest;
+        } else if (!InRegion(region, note)) {
+            result.outcome = NoteOutcome::kOutside;
+        } else if (const auto record = NoteheadOf(document, note.entryNumber, note.noteID);
+                   record && IsLetterNamedFont(document, *record)) {
+            result.character = record->customChar;
+            result.glyph = DecodeNoteheadGlyph(static_cast<std::uint8_t>(record->customChar));
+            if (result.glyph) {
+                RemoveNoteheadText(note.element, result.replacedText);
+                if (result.glyph->fallback) {
+                    result.outcome = NoteOutcome::kFallback;
+                } else {
+                    result.outcome = NoteOutcome::kLettered;
+                    WriteNoteheadText(note.element, *result.glyph);
+                }
+            }
+        }
+        results.push_back(result);
+    }
+    return results;
+}
+
+std::string SerializeScore(const ImportedScore& score) {
+    // The parser keeps no text between the nodes before and after the root
+    // element, so the score's own bytes up to the root stand as they were.
+    const pugi::xml_node root = score.document->document_element();
+    const std::ptrdiff_t rootName = root.offset_debug();
+    std::ostringstream out;
+    if (rootName > 0) {
+        out << std::string_view(score.source).substr(0, static_cast<std::size_t>(rootName - 1));
+    }
+    root.print(out, "", pugi::format_raw, score.encoding);
+    const char* lineEnd = score.source.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    for (pugi::xml_node after = root.next_sibling(); after; after = after.next_sibling()) {
+        out << lineEnd;
+        after.print(out, "", pugi::format_raw, score.encoding);
+    }
+    const std::size_t end = score.source.find_last_not_of(" \t\r\n");
+    if (end != std::string::npos) out << std::string_view(score.source).substr(end + 1);
+    return out.str();
+}
+
+}  // namespace cantilexia

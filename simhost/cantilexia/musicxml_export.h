@@ -1,0 +1,44 @@
+// Export: the imported score with a <notehead-text> on each note that got a
+// letter-name notehead, read from the notehead modifications in the host's
+// document; everything else of the score stays as it was.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "imported_score.h"
+#include "notehead_glyph.h"
+#include "records.h"
+#include "sim_document.h"
+
+namespace cantilexia {
+
+enum class NoteOutcome {
+    kLettered,   // a letter-name glyph: written as <notehead-text>
+    kFallback,   // the glyph without a letter: no text
+    kRest,       // rests are left alone
+    kOutside,    // outside the region: left alone
+    kLeftAlone,  // unpitched or between semitones: never in the document
+    kUnchanged,  // inside the region but no letter-name notehead was found
+};
+
+struct NoteResult {
+    std::size_t note = 0;  // index into the score's notes
+    NoteOutcome outcome = NoteOutcome::kUnchanged;
+    std::uint16_t character = 0;  // as stored in the notehead modification
+    std::optional<NoteheadGlyph> glyph;
+    bool replacedText = false;  // the note had a <notehead-text> of its own
+};
+
+// Whether a note's staff, measure and position lie inside the region.
+bool InRegion(const EREGION& region, const ImportedNote& note);
+
+// Adds the notehead texts to the score's document; one result per note.
+std::vector<NoteResult> ApplyNoteheads(ImportedScore& score, const simhost::SimDocument& document,
+                                       const EREGION& region);
+
+// The score's document as bytes, in the encoding it was read in.
+std::string SerializeScore(const ImportedScore& score);
+
+}  // namespace cantilexia

@@ -1,0 +1,444 @@
+#include "musicxml_import.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <tuple>
+
+#include "document_builder.h"
+#include "score_file.h"
+#include "tool_error.h"
+
+namespace cantilexia {
+namespace {
+
+constexpr std::int64_t kQuarter = 1024;
+constexpr std::int64_t kLongestDuration = std::numeric_limits<std::int16_t>::max();
+constexpr std::int16_t kHostLimit = std::numeric_limits<std::int16_t>::max();
+
+// Parsing keeps everything the file holds, so that it can be written back:
+// comments, processing instructions, the doctype and the whitespace between
+// elements, with line ends as they were.
+constexpr unsigned kParseOptions = (pugi::parse_full | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
+
+struct WrittenType {
+    std::string_view name;
+    std::int64_t units;
+};
+constexpr WrittenType kWrittenTypes[] = {
+    {"1024th", 4},   {"512th", 8},    {"256th", 16},   {"128th", 32},     {"64th", 64},
+    {"32nd", 128},   {"16th", 256},   {"eighth", 512}, {"quarter", 1024}, {"half", 2048},
+    {"whole", 4096}, {"breve", 8192}, {"long", 16384}, {"maxima", 32768},
+};
+
+// One entry before it is stored: a rest, or one note or a chord.
+struct PendingEntry {
+    std::int32_t position = 0;
+    std::int16_t duration = 0;
+    std::vector<std::size_t> notes;  // indexes into the score's notes; a rest has its own one
+    std::vector<simhost::NoteSpec> specs;
+};
+
+// A voice of a staff in a measure; voices are numbered per part in the order
+// they first appear.
+using VoiceCell = std::tuple<std::int16_t, std::int16_t, int>;  // staff, measure, voice
+
+class Importer {
+  public:
+    Importer(ImportedScore& score, int layerCount) : score_(score), layerCount_(layerCount) {}
+
+    void ReadScore(const pugi::xml_node& root) {
+        ReadPartNames(root);
+        for (const pugi::xml_node& part : root.children("part")) ReadPart(part);
+        if (score_.measureCount == 0) {
+            throw ToolError(score_.Where(root) + ": the score has no measures");
+        }
+        FillMeasureKeys();
+    }
+
+    void Build(simhost::SimDocument& document) {
+        simhost::DocumentBuilder builder(document);
+        std::vector<std::int16_t> staffNumbers;
+        for (std::size_t slot = 1; slot <= score_.staves.size(); ++slot) {
+            staffNumbers.push_back(static_cast<std::int16_t>(slot));
+        }
+        builder.Staves(staffNumbers);
+        for (const std::uint16_t key : score_.measureKeys) {
+            builder.Measures({static_cast<std::int16_t>(key)});
+        }
+        for (auto& [cell, layer] : AssignLayers()) {
+            std::vector<PendingEntry>& entries = cells_[cell];
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const PendingEntry& a, const PendingEntry& b) {
+                                 return a.position < b.position;
+                             });
+            const auto [staff, measure, voice] = cell;
+            builder.At(staff, measure, layer);
+            for (const PendingEntry& entry : entries) {
+                builder.Entry(
+                    simhost::EntrySpec(entry.duration).Position(entry.position).Notes(entry.specs));
+                for (std::size_t k = 0; k < entry.notes.size(); ++k) {
+                    ImportedNote& note = score_.notes[entry.notes[k]];
+                    note.entryNumber = builder.LastEntryNumber();
+                    note.layer = layer;
+                    if (note.kind == NoteKind::kPitched)
+                        note.noteID = static_cast<std::int16_t>(k + 1);
+                }
+            }
+        }
+    }
+
+  private:
+    void ReadPartNames(const pugi::xml_node& root) {
+        for (const pugi::xml_node& part : root.child("part-list").children("score-part")) {
+            partNames_[part.attribute("id").value()] = part.child_value("part-name");
+        }
+    }
+
+    static int StavesOfPart(const pugi::xml_node& part) {
+        int staves = 1;
+        for (const pugi::xml_node& measure : part.children("measure")) {
+            for (const pugi::xml_node& attributes : measure.children("attributes")) {
+                staves = std::max(staves, attributes.child("staves").text().as_int(1));
+            }
+        }
+        return staves;
+    }
+
+    std::int64_t PositiveNumber(const pugi::xml_node& element, const char* what) const {
+        const std::int64_t value = element.text().as_llong(0);
+        if (value <= 0) {
+            throw ToolError(score_.Where(element) + ": " + what + " must be a positive number");
+        }
+        return value;
+    }
+
+    std::uint16_t KeyOf(const pugi::xml_node& key) const {
+        const pugi::xml_node fifths = key.child("fifths");
+        // A key of its own steps (no fifths) is stored as C major: the host's
+        // key only serves to name the notes, which it does under any key.
+        if (!fifths) return 0;
+        const int count = fifths.text().as_int(0);
+        if (count < -7 || count > 7) {
+            throw ToolError(score_.Where(fifths) + ": unsupported: a key signature of " +
+                            std::to_string(count) + " fifths (the host has up to 7)");
+        }
+        const std::string mode = key.child_value("mode");
+        return KeyValue(count, mode == "minor" || mode == "aeolian");
+    }
+
+    void ReadAttributes(const pugi::xml_node& attributes, std::int64_t& divisions,
+                        std::int64_t& position, std::vector<std::uint16_t>& keys) const {
+        if (const pugi::xml_node element = attributes.child("divisions")) {
+            const std::int64_t next = PositiveNumber(element, "divisions");
+            position = position * next / divisions;
+            divisions = next;
+        }
+        for (const pugi::xml_node& key : attributes.children("key")) {
+            const std::uint16_t value = KeyOf(key);
+            const int staff = key.attribute("number").as_int(0);
+            if (staff == 0) {
+                std::fill(keys.begin(), keys.end(), value);
+            } else if (staff >= 1 && static_cast<std::size_t>(staff) <= keys.size()) {
+                keys[static_cast<std::size_t>(staff) - 1] = value;
+            }
+        }
+    }
+
+    std::uint16_t MeasureKey(std::size_t measure, std::uint16_t topStaffKey) {
+        if (score_.measureKeys.size() <= measure) score_.measureKeys.resize(measure + 1);
+        if (!measureKeySet_[measure]) {
+            score_.measureKeys[measure] = topStaffKey;
+            measureKeySet_[measure] = true;
+        }
+        return score_.measureKeys[measure];
+    }
+
+    void ReadPart(const pugi::xml_node& part) {
+        const std::string id = part.attribute("id").value();
+        const int staves = StavesOfPart(part);
+        const auto firstStaff = static_cast<std::int16_t>(score_.staves.size() + 1);
+        for (int k = 1; k <= staves; ++k) score_.staves.push_back({id, partNames_[id], k, staves});
+        if (score_.staves.size() > static_cast<std::size_t>(kHostLimit)) {
+            throw ToolError(score_.Where(part) + ": unsupported: more staves than the host holds");
+        }
+        std::map<std::string, int> voiceOrder;
+        std::int64_t divisions = 1;
+        std::vector<std::uint16_t> keys(static_cast<std::size_t>(staves), 0);
+        std::size_t measureIndex = 0;
+        for (const pugi::xml_node& measure : part.children("measure")) {
+            if (measureIndex >= static_cast<std::size_t>(kHostLimit)) {
+                throw ToolError(score_.Where(measure) + ": unsupported: more than " +
+                                std::to_string(kHostLimit) + " measures");
+            }
+            if (measureKeySet_.size() <= measureIndex) measureKeySet_.resize(measureIndex + 1);
+            MeasureWalk walk{measureIndex, firstStaff, staves, divisions, keys,
+                             voiceOrder,   0,          0,      {}};
+            ReadMeasure(measure, walk);
+            // The top staff's key at the end of a measure without notes.
+            if (score_.staves.size() == static_cast<std::size_t>(staves)) {
+                MeasureKey(measureIndex, keys.front());
+            }
+            ++measureIndex;
+        }
+        score_.measureCount =
+            std::max(score_.measureCount, static_cast<std::int16_t>(measureIndex));
+    }
+
+    struct MeasureWalk {
+        std::size_t index;
+        std::int16_t firstStaff;
+        int staves;
+        std::int64_t& divisions;
+        std::vector<std::uint16_t>& keys;
+        std::map<std::string, int>& voiceOrder;
+        std::int64_t position = 0;  // in divisions
+        std::int64_t lastStart = 0;
+        std::optional<std::pair<VoiceCell, std::size_t>> lastEntry;
+    };
+
+    void ReadMeasure(const pugi::xml_node& measure, MeasureWalk& walk) {
+        for (const pugi::xml_node& child : measure.children()) {
+            const std::string_view name = child.name();
+            if (name == "attributes") {
+                ReadAttributes(child, walk.divisions, walk.position, walk.keys);
+            } else if (name == "backup") {
+                walk.position = std::max<std::int64_t>(
+                    0, walk.position - child.child("duration").text().as_llong(0));
+            } else if (name == "forward") {
+                walk.position += child.child("duration").text().as_llong(0);
+            } else if (name == "note") {
+                ReadNote(child, walk);
+            }
+        }
+    }
+
+    std::int32_t HostPosition(std::int64_t divisionsPosition, std::int64_t divisions,
+                              const pugi::xml_node& note) const {
+        const std::int64_t units = (divisionsPosition * kQuarter + divisions / 2) / divisions;
+        if (units > std::numeric_limits<std::int32_t>::max()) {
+            throw ToolError(score_.Where(note) + ": unsupported: a measure too long for the host");
+        }
+        return static_cast<std::int32_t>(units);
+    }
+
+    static std::int16_t WrittenDuration(const pugi::xml_node& note, std::int64_t duration,
+                                        std::int64_t divisions, bool grace) {
+        std::int64_t units = 0;
+        const std::string_view type = note.child_value("type");
+        for (const WrittenType& written : kWrittenTypes) {
+            if (written.name == type) units = written.units;
+        }
+        if (units != 0) {
+            std::int64_t dot = units;
+            for ([[maybe_unused]] const pugi::xml_node& d : note.children("dot")) {
+                dot /= 2;
+                units += dot;
+            }
+        } else if (grace) {
+            units = kQuarter / 2;
+        } else {
+            units = (duration * kQuarter + divisions / 2) / divisions;
+        }
+        // A maxima and longer notes lie beyond the host's duration field; they
+        // stay the longest duration it can hold.
+        return static_cast<std::int16_t>(std::clamp<std::int64_t>(units, 0, kLongestDuration));
+    }
+
+    WrittenPitch PitchOf(const pugi::xml_node& pitch, bool& microtonal) const {
+        WrittenPitch written;
+        const std::string step = pitch.child_value("step");
+        if (step.size() != 1 || step[0] < 'A' || step[0] > 'G') {
+            throw ToolError(score_.Where(pitch) + ": a pitch without a step A to G");
+        }
+        written.step = step[0];
+        const double alter = pitch.child("alter").text().as_double(0.0);
+        microtonal = alter != std::round(alter);
+        written.alter = static_cast<int>(std::lround(alter));
+        if (std::abs(written.alter) > 8) {
+            throw ToolError(score_.Where(pitch) + ": unsupported: an alteration of " +
+                            std::to_string(written.alter) + " semitones");
+        }
+        written.octave = pitch.child("octave").text().as_int(4);
+        if (written.octave < 0 || written.octave > 9) {
+            throw ToolError(score_.Where(pitch) + ": an octave outside 0 to 9");
+        }
+        return written;
+    }
+
+    void ReadNote(const pugi::xml_node& element, MeasureWalk& walk) {
+        const bool chord = static_cast<bool>(element.child("chord"));
+        const bool grace = static_cast<bool>(element.child("grace"));
+        const std::int64_t duration = element.child("duration").text().as_llong(0);
+        const std::int64_t start = chord ? walk.lastStart : walk.position;
+        if (!chord) {
+            walk.lastStart = walk.position;
+            if (!grace) walk.position += duration;
+        }
+
+        ImportedNote note;
+        note.element = element;
+        note.grace = grace;
+        const pugi::xml_node voiceElement = element.child("voice");
+        note.voice = voiceElement ? voiceElement.text().get() : "1";
+        const int staffInPart = element.child("staff").text().as_int(1);
+        if (staffInPart < 1 || staffInPart > walk.staves) {
+            throw ToolError(score_.Where(element) + ": a note on staff " +
+                            std::to_string(staffInPart) + " of a part with " +
+                            std::to_string(walk.staves) + " staves");
+        }
+        note.staff = static_cast<std::int16_t>(walk.firstStaff + staffInPart - 1);
+        note.measure = static_cast<std::int16_t>(walk.index + 1);
+        note.position = HostPosition(start, walk.divisions, element);
+        note.duration = WrittenDuration(element, duration, walk.divisions, grace);
+
+        const std::uint16_t key = MeasureKey(walk.index, walk.keys.front());
+        bool microtonal = false;
+        if (element.child("rest")) {
+            note.kind = NoteKind::kRest;
+        } else if (const pugi::xml_node pitch = element.child("pitch")) {
+            note.pitch = PitchOf(pitch, microtonal);
+            note.kind = microtonal ? NoteKind::kMicrotonal : NoteKind::kPitched;
+        } else {
+            note.kind = NoteKind::kUnpitched;
+        }
+
+        const auto [order, inserted] =
+            walk.voiceOrder.emplace(note.voice, static_cast<int>(walk.voiceOrder.size()));
+        const VoiceCell cell{note.staff, note.measure, order->second};
+        const std::size_t index = score_.notes.size();
+        score_.notes.push_back(note);
+
+        if (note.kind == NoteKind::kUnpitched || note.kind == NoteKind::kMicrotonal) {
+            walk.lastEntry.reset();
+            return;
+        }
+        if (note.kind == NoteKind::kPitched && chord && walk.lastEntry) {
+            PendingEntry& entry = cells_[walk.lastEntry->first][walk.lastEntry->second];
+            if (!entry.specs.empty()) {
+                if (entry.specs.size() >= static_cast<std::size_t>(kMaxNotesPerEntry)) {
+                    throw ToolError(score_.Where(element) + ": unsupported: a chord of more than " +
+                                    std::to_string(kMaxNotesPerEntry) + " notes");
+                }
+                AddNote(entry, index, key);
+                return;
+            }
+        }
+        std::vector<PendingEntry>& entries = cells_[cell];
+        PendingEntry entry;
+        entry.position = note.position;
+        entry.duration = note.duration;
+        if (note.kind == NoteKind::kPitched) {
+            AddNote(entry, index, key);
+        } else {
+            entry.notes.push_back(index);
+        }
+        entries.push_back(entry);
+        walk.lastEntry = std::make_pair(cell, entries.size() - 1);
+    }
+
+    void AddNote(PendingEntry& entry, std::size_t index, std::uint16_t key) {
+        const ImportedNote& note = score_.notes[index];
+        const HostPitch stored = EncodePitch(key, note.pitch);
+        std::uint32_t flags = 0;
+        for (const pugi::xml_node& tie : note.element.children("tie")) {
+            if (std::string_view(tie.attribute("type").value()) == "start")
+                flags |= noteflags::kTie;
+        }
+        entry.notes.push_back(index);
+        entry.specs.emplace_back(stored.displacement, stored.raiseLower, 0, flags);
+    }
+
+    void FillMeasureKeys() {
+        score_.measureKeys.resize(static_cast<std::size_t>(score_.measureCount), 0);
+        measureKeySet_.resize(score_.measureKeys.size(), false);
+        for (std::size_t m = 0; m < score_.measureKeys.size(); ++m) {
+            if (!measureKeySet_[m]) score_.measureKeys[m] = m == 0 ? 0 : score_.measureKeys[m - 1];
+        }
+    }
+
+    // The voices of each staff and measure take the layers from 0 up, in
+    // the order the voices first appear in their part.
+    std::map<VoiceCell, std::int16_t> AssignLayers() const {
+        std::map<VoiceCell, std::int16_t> layers;
+        std::map<std::pair<std::int16_t, std::int16_t>, std::int16_t> used;
+        for (const auto& [cell, entries] : cells_) {
+            const auto [staff, measure, voice] = cell;
+            std::int16_t& count = used[{staff, measure}];
+            if (count >= layerCount_) {
+                const ImportedNote& first = score_.notes[entries.front().notes.front()];
+                throw ToolError(score_.Where(first.element) + ": unsupported: measure " +
+                                std::to_string(measure) + " of " + score_.StaffLabel(staff) +
+                                " holds more than " + std::to_string(layerCount_) +
+                                " voices, the host's number of layers (voice " + first.voice + ")");
+            }
+            layers[cell] = count++;
+        }
+        return layers;
+    }
+
+    ImportedScore& score_;
+    int layerCount_;
+    std::map<std::string, std::string> partNames_;
+    std::vector<bool> measureKeySet_;
+    std::map<VoiceCell, std::vector<PendingEntry>> cells_;
+};
+
+pugi::xml_node ParseScore(ImportedScore& score) {
+    score.document = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result parsed =
+        score.document->load_buffer(score.source.data(), score.source.size(), kParseOptions);
+    if (!parsed) {
+        throw ToolError(score.name + ":" +
+                        std::to_string(LineOfOffset(score.source, parsed.offset)) +
+                        ": malformed XML: " + parsed.description());
+    }
+    score.encoding = parsed.encoding;
+    const pugi::xml_node root = score.document->document_element();
+    const std::string_view name = root.name();
+    if (name == "score-timewise") {
+        throw ToolError(score.Where(root) +
+                        ": unsupported: a timewise score (only partwise scores are read)");
+    }
+    if (name != "score-partwise") {
+        throw ToolError(score.name + ": not a MusicXML score (its root element is <" +
+                        std::string(name) + ">, not <score-partwise>)");
+    }
+    return root;
+}
+
+}  // namespace
+
+std::string ImportedScore::Where(const pugi::xml_node& node) const {
+    const int line = LineOfOffset(source, node.offset_debug());
+    return line > 0 ? name + ":" + std::to_string(line) : name;
+}
+
+std::string ImportedScore::StaffLabel(std::int16_t staff) const {
+    if (staff < 1 || static_cast<std::size_t>(staff) > staves.size()) {
+        return "staff " + std::to_string(staff);
+    }
+    const ImportedStaff& s = staves[static_cast<std::size_t>(staff) - 1];
+    std::string label = "staff " + std::to_string(staff) + " (";
+    label += s.partName.empty() ? s.partID : s.partName;
+    if (s.stavesInPart > 1) label += ", staff " + std::to_string(s.staffInPart);
+    return label + ")";
+}
+
+ImportedScore ImportScore(ScoreSource source, simhost::SimDocument& document, int layerCount) {
+    ImportedScore score;
+    score.name = std::move(source.name);
+    score.source = std::move(source.text);
+    const pugi::xml_node root = ParseScore(score);
+    Importer importer(score, layerCount);
+    importer.ReadScore(root);
+    importer.Build(document);
+    return score;
+}
+
+}  // namespace cantilexia

@@ -1,0 +1,59 @@
+#include "notehead_glyph.h"
+
+namespace cantilexia {
+namespace {
+
+// Each class draws three glyphs per letter from A to G (natural, sharp,
+// flat) from its first character on, has one glyph for H, and one that
+// shows no letter.
+struct GlyphRange {
+    GlyphClass glyphClass;
+    std::uint8_t first;
+    std::uint8_t letterH;
+    std::uint8_t fallback;
+};
+constexpr GlyphRange kRanges[] = {
+    {GlyphClass::kShort, 97, 90, 207},
+    {GlyphClass::kHalf, 69, 91, 250},
+    {GlyphClass::kWhole, 48, 92, 119},
+};
+constexpr int kLetterCount = 7;
+constexpr int kAccidentalOfIndex[] = {0, 1, -1};  // natural, sharp, flat
+
+}  // namespace
+
+const char* GlyphClassName(GlyphClass glyphClass) {
+    switch (glyphClass) {
+        case GlyphClass::kShort:
+            return "short";
+        case GlyphClass::kHalf:
+            return "half";
+        case GlyphClass::kWhole:
+            return "whole";
+    }
+    return "?";
+}
+
+std::optional<NoteheadGlyph> DecodeNoteheadGlyph(std::uint8_t character) {
+    for (const GlyphRange& range : kRanges) {
+        NoteheadGlyph glyph;
+        glyph.glyphClass = range.glyphClass;
+        if (character == range.fallback) {
+            glyph.fallback = true;
+            return glyph;
+        }
+        if (character == range.letterH) {
+            glyph.letter = "H";
+            return glyph;
+        }
+        const int offset = character - range.first;
+        if (offset >= 0 && offset < 3 * kLetterCount) {
+            glyph.letter = std::string(1, static_cast<char>('A' + offset / 3));
+            glyph.accidental = kAccidentalOfIndex[offset % 3];
+            return glyph;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace cantilexia

@@ -1,0 +1,14 @@
+// Writing the processed score: to standard output, or to a file that is
+// written whole or not at all (a temporary file beside it, renamed into
+// place once complete).
+#pragma once
+
+#include <string>
+
+namespace cantilexia {
+
+// "-" or an empty path: standard output. Throws ToolError on failure, leaving
+// no partial file behind.
+void WriteOutput(const std::string& path, const std::string& bytes);
+
+}  // namespace cantilexia

@@ -1,0 +1,57 @@
+// The tool's work on one score: import it into the simulated host, run the
+// chosen command of the plug-in on the chosen region, and export the score
+// with the letter names the plug-in wrote.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "imported_score.h"
+#include "musicxml_export.h"
+#include "records.h"
+#include "score_file.h"
+
+namespace cantilexia {
+
+enum class NamingStyle : std::uint32_t {
+    kEnglish = 0,   // the plug-in's command 0
+    kNorthern = 1,  // command 1: B natural is H, B flat is B
+};
+
+// The user's selection; unset parts mean the whole score. Measures and
+// staves count from 1 in score order; positions are in host units from the
+// start of the first and of the last measure.
+struct Selection {
+    std::optional<std::pair<int, int>> measures;
+    std::optional<std::pair<int, int>> staves;
+    std::optional<std::int32_t> startPosition;
+    std::optional<std::int32_t> endPosition;
+};
+
+struct ProcessRequest {
+    NamingStyle style = NamingStyle::kEnglish;
+    Selection selection;
+    // Empty: the plug-in linked into this program. Otherwise the program
+    // (with its first arguments) that runs the command: FINALE.EXE of the
+    // Windows build with the real DLL, or its Linux twin.
+    std::vector<std::string> finale;
+};
+
+struct ProcessedScore {
+    ImportedScore score;
+    NamingStyle style = NamingStyle::kEnglish;
+    EREGION region{};
+    std::vector<NoteResult> results;
+    std::string output;  // the score as written back
+};
+
+// The region of the selection; throws ToolError when it lies outside the score.
+EREGION RegionOfSelection(const ImportedScore& score, const Selection& selection);
+
+// Imports into a freshly reset host document and runs the plug-in.
+ProcessedScore ProcessScore(ScoreSource source, const ProcessRequest& request);
+
+}  // namespace cantilexia

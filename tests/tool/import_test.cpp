@@ -1,0 +1,167 @@
+// The import of MusicXML into the simulated host's document: staves in score
+// order, voices to layers, positions and written durations in host units,
+// chords as one entry, and pitches stored so that the host's own naming of
+// the note gives the score's spelling back under every key.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "musicxml_import.h"
+#include "pitch_encoding.h"
+#include "simhost.h"
+#include "spelled_pitch.h"
+#include "tool_error.h"
+#include "tool_support.h"
+
+namespace {
+
+using cantilexia::ImportedNote;
+using cantilexia::NoteKind;
+
+TEST(PitchEncoding, TheHostNamesEveryStoredPitchAsWrittenUnderEveryKey) {
+    for (int fifths = -7; fifths <= 7; ++fifths) {
+        for (const bool minor : {false, true}) {
+            const std::uint16_t key = cantilexia::KeyValue(fifths, minor);
+            for (char step = 'A'; step <= 'G'; ++step) {
+                for (int alter = -2; alter <= 2; ++alter) {
+                    for (const int octave : {0, 3, 4, 5, 9}) {
+                        const auto stored = cantilexia::EncodePitch(key, {step, alter, octave});
+                        EXNOTE note{};
+                        note.displacement = stored.displacement;
+                        note.raiseLower = stored.raiseLower;
+                        const harness::SpelledPitch named = harness::SpellPitch(key, note);
+                        ASSERT_EQ(named.letter, step) << fifths << minor << step << alter << octave;
+                        ASSERT_EQ(named.alteration, alter) << fifths << minor << step << alter;
+                    }
+                }
+            }
+        }
+    }
+    // The tonic in the octave of middle C is displacement 0, a step up is 1.
+    EXPECT_EQ(cantilexia::EncodePitch(cantilexia::KeyValue(2, false), {'D', 0, 4}).displacement, 0);
+    EXPECT_EQ(cantilexia::EncodePitch(cantilexia::KeyValue(0, true), {'B', 0, 4}).displacement, 1);
+    EXPECT_EQ(cantilexia::EncodePitch(cantilexia::KeyValue(2, false), {'F', 0, 4}).raiseLower, -1);
+}
+
+cantilexia::ImportedScore Import(const std::string& text, simhost::SimDocument& document) {
+    return cantilexia::ImportScore({"test.musicxml", text}, document, 4);
+}
+
+const char* const kTwoStaffScore = R"(<?xml version="1.0"?>
+<score-partwise version="4.0">
+  <part-list>
+    <score-part id="A"><part-name>Voice</part-name></score-part>
+    <score-part id="B"><part-name>Piano</part-name></score-part>
+  </part-list>
+  <part id="A">
+    <measure><attributes><divisions>3</divisions><key><fifths>2</fifths></key></attributes>
+      <note><pitch><step>F</step><alter>1</alter><octave>4</octave></pitch><duration>3</duration><voice>1</voice><type>quarter</type></note>
+      <note><pitch><step>G</step><octave>4</octave></pitch><duration>1</duration><voice>1</voice><type>eighth</type><time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification></note>
+      <note><rest/><duration>8</duration><voice>1</voice></note>
+    </measure>
+    <measure>
+      <note><unpitched><display-step>C</display-step><display-octave>5</display-octave></unpitched><duration>3</duration><voice>1</voice><type>quarter</type></note>
+      <note><pitch><step>C</step><alter>0.5</alter><octave>5</octave></pitch><duration>3</duration><voice>1</voice><type>quarter</type></note>
+    </measure>
+  </part>
+  <part id="B">
+    <measure><attributes><divisions>2</divisions><staves>2</staves><key number="2"><fifths>-3</fifths><mode>minor</mode></key></attributes>
+      <note><pitch><step>D</step><octave>4</octave></pitch><duration>4</duration><voice>3</voice><type>half</type></note>
+      <note><chord/><pitch><step>F</step><alter>1</alter><octave>4</octave></pitch><duration>4</duration><voice>3</voice><type>half</type></note>
+      <backup><duration>4</duration></backup>
+      <forward><duration>2</duration></forward>
+      <note><grace/><pitch><step>A</step><octave>3</octave></pitch><voice>1</voice><type>16th</type></note>
+      <note><pitch><step>B</step><octave>3</octave></pitch><duration>2</duration><voice>1</voice><type>quarter</type><dot/></note>
+      <backup><duration>4</duration></backup>
+      <note><pitch><step>E</step><alter>-1</alter><octave>3</octave></pitch><duration>8</duration><tie type="start"/><voice>5</voice><type>whole</type><staff>2</staff></note>
+    </measure>
+  </part>
+</score-partwise>
+)";
+
+TEST(Import, StavesVoicesPositionsAndChords) {
+    simhost::Host().Reset();
+    simhost::SimDocument& document = simhost::Host().Document();
+    const cantilexia::ImportedScore score = Import(kTwoStaffScore, document);
+
+    ASSERT_EQ(score.staves.size(), 3u);
+    EXPECT_EQ(score.StaffLabel(3), "staff 3 (Piano, staff 2)");
+    EXPECT_EQ(score.measureCount, 2);
+    EXPECT_EQ(document.StaffAtSlot(3, 0), 3);
+    EXPECT_EQ(document.MeasureCount(), 2);
+    // The measures carry the top staff's key, D major.
+    ASSERT_EQ(score.measureKeys.size(), 2u);
+    EXPECT_EQ(score.measureKeys[0], 0x0002);
+    EXPECT_EQ(score.measureKeys[1], 0x0002);
+
+    ASSERT_EQ(score.notes.size(), 10u);
+    const auto& n = score.notes;
+    // Positions from divisions, written durations from the note's type.
+    EXPECT_EQ(n[1].position, 1024);
+    EXPECT_EQ(n[1].duration, 512);  // a triplet eighth is written as an eighth
+    EXPECT_EQ(n[2].kind, NoteKind::kRest);
+    EXPECT_EQ(n[2].position, 1365);  // 4/3 quarters, to the nearest unit
+    EXPECT_EQ(n[2].duration, 2731);  // without a type: from its duration
+    EXPECT_EQ(n[3].kind, NoteKind::kUnpitched);
+    EXPECT_EQ(n[4].kind, NoteKind::kMicrotonal);
+    EXPECT_EQ(n[3].entryNumber, 0);
+    EXPECT_EQ(n[4].entryNumber, 0);
+
+    // The chord is one entry with two notes; voice 3 comes first in part B,
+    // so it takes layer 0 and voice 1 layer 1.
+    EXPECT_EQ(n[5].entryNumber, n[6].entryNumber);
+    EXPECT_EQ(n[5].noteID, 1);
+    EXPECT_EQ(n[6].noteID, 2);
+    EXPECT_EQ(n[5].layer, 0);
+    EXPECT_EQ(n[7].layer, 1);
+    EXPECT_TRUE(n[7].grace);
+    EXPECT_EQ(n[7].position, 1024);  // after the forward
+    EXPECT_EQ(n[8].position, 1024);
+    EXPECT_EQ(n[8].duration, 1536);
+    EXPECT_EQ(n[9].staff, 3);
+    EXPECT_EQ(n[9].layer, 0);  // the only voice on its staff
+
+    const std::vector<EXENTRY>& layer0 = document.Entries({2, 1, 0});
+    ASSERT_EQ(layer0.size(), 1u);
+    EXPECT_EQ(+layer0[0].noteCount, 2);
+    const std::vector<EXENTRY>& layer1 = document.Entries({2, 1, 1});
+    ASSERT_EQ(layer1.size(), 2u);  // the grace note, then the note it leads to
+    EXPECT_EQ(+layer1[0].duration, 256);
+    const std::vector<EXENTRY>& lower = document.Entries({3, 1, 0});
+    ASSERT_EQ(lower.size(), 1u);
+    EXPECT_EQ(+lower[0].duration, 4096);
+    EXPECT_NE(lower[0].notes[0].flags & noteflags::kTie, 0u);
+    // E flat stored against D major, the measure's key: the host names it
+    // E flat although the staff's own key (C minor) differs.
+    const harness::SpelledPitch named = harness::SpellPitch(0x0002, lower[0].notes[0]);
+    EXPECT_EQ(named.letter, 'E');
+    EXPECT_EQ(named.alteration, -1);
+}
+
+TEST(Import, LayersAreTakenPerStaffAndMeasure) {
+    // Four voices in each of two measures, six voices in all: every measure
+    // fits the host's four layers.
+    std::string text = R"(<score-partwise><part-list/><part id="P">)";
+    for (const char* voices : {"1234", "5612"}) {
+        text += "<measure><attributes><divisions>1</divisions></attributes>";
+        for (const char* v = voices; *v != 0; ++v) {
+            text += std::string(
+                        "<note><pitch><step>C</step><octave>4</octave></pitch><duration>1</"
+                        "duration><voice>") +
+                    *v + "</voice></note><backup><duration>1</duration></backup>";
+        }
+        text += "</measure>";
+    }
+    text += "</part></score-partwise>";
+    simhost::Host().Reset();
+    const cantilexia::ImportedScore score = Import(text, simhost::Host().Document());
+    std::set<std::int16_t> layers;
+    for (const ImportedNote& note : score.notes) {
+        if (note.measure == 2) layers.insert(note.layer);
+    }
+    EXPECT_EQ(layers, (std::set<std::int16_t>{0, 1, 2, 3}));
+    EXPECT_EQ(score.notes[4].layer, 2);  // voice 5 follows voices 1 and 2 of the part
+    EXPECT_EQ(score.notes[6].layer, 0);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// Helpers of the tool's tests: fixture scores, running the tool's processing
+// in this process, and reading what a note's notehead text says.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "score_file.h"
+#include "score_processing.h"
+
+namespace tooltest {
+
+inline std::string FixturePath(const std::string& name) {
+    return std::string(ZV_TOOL_FIXTURES) + "/" + name;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+inline cantilexia::ProcessedScore Process(const std::string& fixture, cantilexia::NamingStyle style,
+                                          cantilexia::Selection selection = {}) {
+    cantilexia::ProcessRequest request;
+    request.style = style;
+    request.selection = selection;
+    return cantilexia::ProcessScore(cantilexia::ReadScoreFile(FixturePath(fixture)), request);
+}
+
+inline void Parse(pugi::xml_document& document, const std::string& bytes) {
+    const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
+    ASSERT_TRUE(parsed) << parsed.description() << " at " << parsed.offset;
+}
+
+// Every <note> of a partwise score with the staff (in score order) and the
+// measure (from 1) it lies in.
+struct PlacedNote {
+    pugi::xml_node element;
+    int staff = 0;
+    int measure = 0;
+};
+
+inline std::vector<PlacedNote> NotesOf(const pugi::xml_document& document) {
+    std::vector<PlacedNote> notes;
+    int firstStaff = 1;
+    for (const pugi::xml_node& part : document.child("score-partwise").children("part")) {
+        int staves = 1;
+        int measure = 0;
+        for (const pugi::xml_node& m : part.children("measure")) {
+            ++measure;
+            for (const pugi::xml_node& a : m.children("attributes")) {
+                staves = std::max(staves, a.child("staves").text().as_int(1));
+            }
+            for (const pugi::xml_node& note : m.children("note")) {
+                notes.push_back(
+                    {note, firstStaff + note.child("staff").text().as_int(1) - 1, measure});
+            }
+        }
+        firstStaff += staves;
+    }
+    return notes;
+}
+
+struct NoteheadText {
+    bool present = false;
+    std::string display;
+    std::string accidental;
+};
+
+inline NoteheadText NoteheadTextOf(const pugi::xml_node& note) {
+    NoteheadText text;
+    const pugi::xml_node element = note.child("notehead-text");
+    text.present = static_cast<bool>(element);
+    text.display = element.child_value("display-text");
+    text.accidental = element.child_value("accidental-text");
+    return text;
+}
+
+}  // namespace tooltest
