@@ -231,3 +231,6 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
 
 // Details that belong to one note of an entry, and notehead modifications.
 #include "tessellane_notedetails.h"
+
+// The entries of one layer over a range of measures.
+#include "tessellane_entrylayers.h"
