@@ -25,6 +25,9 @@ constexpr std::uint32_t kPage = Tag4('S', 'O', 'P', 'G');                 // 24 
 
 constexpr std::int32_t kMeasureRecordSize = 26;
 constexpr std::int32_t kMeasureKeyOffset = 2;
+// The time signature: beats (16-bit) of a beat duration (16-bit, host units).
+constexpr std::int32_t kMeasureBeatsOffset = 4;
+constexpr std::int32_t kMeasureBeatDurationOffset = 6;
 constexpr std::int32_t kStaffRecordSize = 114;
 constexpr std::int32_t kTupletRecordSize = 30;
 constexpr std::int32_t kPageRecordSize = 24;

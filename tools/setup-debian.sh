@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build and the tests need: the native
 # toolchain, the MinGW-w64 i686 cross compiler (posix threads) for the real
-# 32-bit DLL, Wine with its 32-bit part to run the Windows build's tests, and
-# the XML, zip and command-line libraries of the cantilexia tool.
+# 32-bit DLL, Wine with its 32-bit part to run the Windows build's tests,
+# the XML, zip and command-line libraries of the cantilexia tool, and
+# LilyPond to engrave the processed scores (its ghostscript draws PNG and PDF,
+# its fonts come with it, so no recommended package is needed).
 # Safe to run again: apt skips what is already there.
 set -euo pipefail
 
@@ -14,6 +16,7 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386
   libpugixml-dev libzip-dev libcli11-dev
+  lilypond
 )
 
 need_install=0

@@ -6,6 +6,7 @@
 //   cantilexia apply INPUT [-o OUTPUT] [--style english|northern]
 //                          [--measures FIRST-LAST] [--staves FIRST-LAST]
 //                          [--start-position Q] [--end-position Q] [--report]
+//                          [--render PICTURE.svg|png|pdf]
 //   cantilexia demo [the same options]
 #include <CLI/CLI.hpp>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "output_file.h"
 #include "presentation.h"
 #include "report.h"
+#include "score_picture.h"
 #include "score_processing.h"
 #include "tool_error.h"
 
@@ -35,6 +37,7 @@ struct Options {
     double startPosition = -1;
     double endPosition = -1;
     bool report = false;
+    std::string render;
     std::vector<std::string> finale;
 };
 
@@ -79,6 +82,9 @@ void AddCommonOptions(CLI::App& command, Options& options) {
                     "Where in the last measure the region ends, in quarter notes")
         ->check(CLI::NonNegativeNumber);
     command.add_flag("--report", options.report, "Print a line for every note to standard error");
+    command.add_option("--render", options.render,
+                       "Also engrave the processed region with LilyPond into this picture "
+                       "(.svg, .png or .pdf)");
     command
         .add_option("--finale", options.finale,
                     "Run the plug-in in this program instead: FINALE.EXE of the Windows build "
@@ -109,9 +115,11 @@ cantilexia::ProcessRequest RequestOf(const Options& options) {
 
 int Run(cantilexia::ScoreSource source, const cantilexia::ProcessRequest& request,
         const Options& options) {
+    if (!options.render.empty()) cantilexia::CheckPicturePath(options.render);
     const cantilexia::ProcessedScore processed =
         cantilexia::ProcessScore(std::move(source), request);
     cantilexia::WriteOutput(options.output, processed.output);
+    if (!options.render.empty()) cantilexia::RenderProcessedScore(processed, options.render);
     if (options.report) cantilexia::PrintNoteTable(stderr, processed);
     cantilexia::PrintSummary(stderr, processed);
     return 0;
