@@ -167,3 +167,6 @@ class FCMeasure : public __FCNoInciOther {
 // The measures of a region, the measure browser, measure-number regions,
 // pages and staff systems.
 #include "tessellane_measurelayout.h"
+
+// MIDI expressions of the cells and their browser.
+#include "tessellane_midi.h"

@@ -65,6 +65,20 @@ ZV_CHECK_LAYOUT_ALWAYS(EREGION, endInstrumentList, 10);
 ZV_CHECK_LAYOUT_ALWAYS(EREGION, endMeasure, 14);
 ZV_CHECK_LAYOUT_ALWAYS(EREGION, endPosition, 16);
 
+// A MIDI expression: a cell detail (tag 'dtME') holding one playback event of
+// the cell, a status byte with two data values, at a position in the measure.
+struct EDTMidiExpression {
+    std::int32_t position;   // duration position in the measure
+    std::uint8_t status;     // MIDI status byte (0xB0: controller change)
+    std::uint8_t reserved5;  // carried unchanged
+    std::int16_t data1;      // first data value (a controller change's controller)
+    std::int16_t data2;      // second data value (a controller change's value)
+};
+ZV_CHECK_SIZE_ALWAYS(EDTMidiExpression, 10);
+ZV_CHECK_LAYOUT_ALWAYS(EDTMidiExpression, status, 4);
+ZV_CHECK_LAYOUT_ALWAYS(EDTMidiExpression, data1, 6);
+ZV_CHECK_LAYOUT_ALWAYS(EDTMidiExpression, data2, 8);
+
 // One note of an entry.
 struct EXNOTE {
     std::int16_t displacement;  // diatonic steps from the tonic of the key in force
