@@ -40,6 +40,7 @@ constexpr WrittenType kWrittenTypes[] = {
 struct PendingEntry {
     std::int32_t position = 0;
     std::int16_t duration = 0;
+    std::int16_t clef = 0;           // the host's clef number in force at the entry
     std::vector<std::size_t> notes;  // indexes into the score's notes; a rest has its own one
     std::vector<simhost::NoteSpec> specs;
 };
@@ -80,8 +81,10 @@ class Importer {
             const auto [staff, measure, voice] = cell;
             builder.At(staff, measure, layer);
             for (const PendingEntry& entry : entries) {
-                builder.Entry(
-                    simhost::EntrySpec(entry.duration).Position(entry.position).Notes(entry.specs));
+                builder.Entry(simhost::EntrySpec(entry.duration)
+                                  .Position(entry.position)
+                                  .Clef(entry.clef)
+                                  .Notes(entry.specs));
                 for (std::size_t k = 0; k < entry.notes.size(); ++k) {
                     ImportedNote& note = score_.notes[entry.notes[k]];
                     note.entryNumber = builder.LastEntryNumber();
@@ -132,8 +135,23 @@ class Importer {
         return KeyValue(count, mode == "minor" || mode == "aeolian");
     }
 
+    // The host's clef numbers: 0 treble, 1 alto, 2 tenor, 3 bass, 4 percussion,
+    // 5 treble an octave down, 6 bass an octave down. Other clefs are drawn as
+    // the nearest of these; the clef only places notes on the staff and never
+    // changes their names.
+    static std::int16_t ClefNumber(const pugi::xml_node& clef) {
+        const std::string_view sign = clef.child_value("sign");
+        const int line = clef.child("line").text().as_int(0);
+        const bool octaveDown = clef.child("clef-octave-change").text().as_int(0) < 0;
+        if (sign == "F") return octaveDown ? 6 : 3;
+        if (sign == "C") return line == 4 ? 2 : 1;
+        if (sign == "percussion") return 4;
+        return octaveDown ? 5 : 0;
+    }
+
     void ReadAttributes(const pugi::xml_node& attributes, std::int64_t& divisions,
-                        std::int64_t& position, std::vector<std::uint16_t>& keys) const {
+                        std::int64_t& position, std::vector<std::uint16_t>& keys,
+                        std::vector<std::int16_t>& clefs) const {
         if (const pugi::xml_node element = attributes.child("divisions")) {
             const std::int64_t next = PositiveNumber(element, "divisions");
             position = position * next / divisions;
@@ -146,6 +164,12 @@ class Importer {
                 std::fill(keys.begin(), keys.end(), value);
             } else if (staff >= 1 && static_cast<std::size_t>(staff) <= keys.size()) {
                 keys[static_cast<std::size_t>(staff) - 1] = value;
+            }
+        }
+        for (const pugi::xml_node& clef : attributes.children("clef")) {
+            const int staff = clef.attribute("number").as_int(1);
+            if (staff >= 1 && static_cast<std::size_t>(staff) <= clefs.size()) {
+                clefs[static_cast<std::size_t>(staff) - 1] = ClefNumber(clef);
             }
         }
     }
@@ -170,6 +194,7 @@ class Importer {
         std::map<std::string, int> voiceOrder;
         std::int64_t divisions = 1;
         std::vector<std::uint16_t> keys(static_cast<std::size_t>(staves), 0);
+        std::vector<std::int16_t> clefs(static_cast<std::size_t>(staves), 0);
         std::size_t measureIndex = 0;
         for (const pugi::xml_node& measure : part.children("measure")) {
             if (measureIndex >= static_cast<std::size_t>(kHostLimit)) {
@@ -178,7 +203,7 @@ class Importer {
             }
             if (measureKeySet_.size() <= measureIndex) measureKeySet_.resize(measureIndex + 1);
             MeasureWalk walk{measureIndex, firstStaff, staves, divisions, keys,
-                             voiceOrder,   0,          0,      {}};
+                             clefs,        voiceOrder, 0,      0,         {}};
             ReadMeasure(measure, walk);
             // The top staff's key at the end of a measure without notes.
             if (score_.staves.size() == static_cast<std::size_t>(staves)) {
@@ -196,6 +221,7 @@ class Importer {
         int staves;
         std::int64_t& divisions;
         std::vector<std::uint16_t>& keys;
+        std::vector<std::int16_t>& clefs;  // per staff of the part
         std::map<std::string, int>& voiceOrder;
         std::int64_t position = 0;  // in divisions
         std::int64_t lastStart = 0;
@@ -206,7 +232,7 @@ class Importer {
         for (const pugi::xml_node& child : measure.children()) {
             const std::string_view name = child.name();
             if (name == "attributes") {
-                ReadAttributes(child, walk.divisions, walk.position, walk.keys);
+                ReadAttributes(child, walk.divisions, walk.position, walk.keys, walk.clefs);
             } else if (name == "backup") {
                 walk.position = std::max<std::int64_t>(
                     0, walk.position - child.child("duration").text().as_llong(0));
@@ -333,6 +359,7 @@ class Importer {
         PendingEntry entry;
         entry.position = note.position;
         entry.duration = note.duration;
+        entry.clef = walk.clefs[static_cast<std::size_t>(note.staff - walk.firstStaff)];
         if (note.kind == NoteKind::kPitched) {
             AddNote(entry, index, key);
         } else {

@@ -165,3 +165,51 @@ TEST(Import, LayersAreTakenPerStaffAndMeasure) {
 }
 
 }  // namespace
+
+// Each staff keeps the clef last set for it; a clef change takes effect from
+// the next note on, and the clef never changes the pitch stored.
+TEST(Import, EntriesCarryTheClefInForceOnTheirStaff) {
+    struct ClefCase {
+        const char* clef;  // the <clef> content
+        std::int16_t host;
+    };
+    const ClefCase cases[] = {
+        {"<sign>G</sign><line>2</line>", 0},
+        {"<sign>C</sign><line>3</line>", 1},
+        {"<sign>C</sign><line>4</line>", 2},
+        {"<sign>F</sign><line>4</line>", 3},
+        {"<sign>percussion</sign>", 4},
+        {"<sign>G</sign><line>2</line><clef-octave-change>-1</clef-octave-change>", 5},
+        {"<sign>F</sign><line>4</line><clef-octave-change>-1</clef-octave-change>", 6},
+    };
+    for (const ClefCase& c : cases) {
+        SCOPED_TRACE(c.clef);
+        simhost::Host().Reset();
+        simhost::SimDocument& document = simhost::Host().Document();
+        const std::string text = std::string(R"(<?xml version="1.0"?>
+<score-partwise version="4.0">
+  <part-list><score-part id="P"><part-name>Piano</part-name></score-part></part-list>
+  <part id="P">
+    <measure><attributes><divisions>1</divisions><staves>2</staves>
+        <clef number="2"><sign>F</sign><line>4</line></clef></attributes>
+      <note><pitch><step>C</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type></note>
+      <attributes><clef number="1">)") +
+                                 c.clef + R"(</clef></attributes>
+      <note><pitch><step>C</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type></note>
+      <backup><duration>2</duration></backup>
+      <note><pitch><step>C</step><octave>3</octave></pitch><duration>2</duration><type>half</type><staff>2</staff></note>
+    </measure>
+  </part>
+</score-partwise>
+)";
+        Import(text, document);
+        const std::vector<EXENTRY>& upper = document.Entries({1, 1, 0});
+        ASSERT_EQ(upper.size(), 2u);
+        EXPECT_EQ(+upper[0].clef, 0);  // treble until the change
+        EXPECT_EQ(+upper[1].clef, c.host);
+        EXPECT_EQ(+upper[1].notes[0].displacement, +upper[0].notes[0].displacement);
+        const std::vector<EXENTRY>& lower = document.Entries({2, 1, 0});
+        ASSERT_EQ(lower.size(), 1u);
+        EXPECT_EQ(+lower[0].clef, 3);
+    }
+}
