@@ -119,6 +119,14 @@ class FCNoteEntry : public __FCCollection {
     __FCBase* _GetArticulationCache() const { return _articulationCache; }
     void _SetArticulationCache(__FCBase* cache);
 
+    // Articulations. Caches the entry's articulations; an entry that has none
+    // keeps its earlier cache.
+    void CacheArticulations();
+    // Copies the source's articulations (its cache, else those stored) onto
+    // this entry after its own; with skipDuplicates, definitions this entry
+    // already names are left out. Answers how many were stored.
+    std::int32_t AddArticulations(FCNoteEntry* source, bool skipDuplicates);
+
     // Adding, deleting and copying notes.
     FCNote* AddNewNote();
     bool DeleteNote(FCNote* note);
@@ -234,3 +242,6 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
 
 // The entries of one layer over a range of measures.
 #include "tessellane_entrylayers.h"
+
+// Articulations of note entries and their definitions.
+#include "tessellane_articulations.h"

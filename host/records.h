@@ -263,4 +263,43 @@ struct EDTClefDef {
 };
 ZV_CHECK_SIZE_ALWAYS(EDTClefDef, 18);
 
+// An articulation: an entry detail (tag 'edIM') naming an articulation
+// definition and where the symbol sits.
+struct EDTArticulation {
+    std::int16_t definition;    // the articulation definition's number
+    std::int16_t horizontal;    // horizontal position
+    std::uint8_t reserved4[2];  // carried unchanged
+    std::int16_t vertical;      // vertical position
+    std::uint8_t reserved8[2];  // carried unchanged
+};
+ZV_CHECK_SIZE_ALWAYS(EDTArticulation, 10);
+ZV_CHECK_LAYOUT_ALWAYS(EDTArticulation, horizontal, 2);
+ZV_CHECK_LAYOUT_ALWAYS(EDTArticulation, vertical, 6);
+
+// An articulation definition (tag 0x4F044958), keyed by its number: the
+// symbol drawn and how the host places it. Fields not named are carried.
+struct EArticulationDef {
+    std::uint8_t mainChar;  // main symbol character
+    std::uint8_t reserved1;
+    std::uint8_t mainFont;  // main symbol font, by the host's font number
+    std::uint8_t mainSize;  // main symbol size
+    std::uint8_t reserved4[6];
+    std::uint16_t autoPosition;  // automatic positioning and its side code
+    std::uint8_t reserved12[10];
+    std::uint8_t flags;  // articulation definition flags
+    std::uint8_t reserved23[25];
+};
+ZV_CHECK_SIZE_ALWAYS(EArticulationDef, 48);
+ZV_CHECK_LAYOUT_ALWAYS(EArticulationDef, mainFont, 2);
+ZV_CHECK_LAYOUT_ALWAYS(EArticulationDef, mainSize, 3);
+ZV_CHECK_LAYOUT_ALWAYS(EArticulationDef, autoPosition, 10);
+ZV_CHECK_LAYOUT_ALWAYS(EArticulationDef, flags, 22);
+
+// Articulation definition fields.
+namespace articulationdef {
+constexpr std::uint16_t kAutoPositionOn = 0x0008;  // the host places the symbol
+constexpr std::uint16_t kSideCodeBits = 0x0007;    // the side it places it on
+constexpr std::uint8_t kMainIsShape = 0x02;        // flags: main symbol is a shape
+}  // namespace articulationdef
+
 #pragma pack(pop)

@@ -19,6 +19,7 @@ constexpr std::uint32_t kClefDef = Tag4('g', 'b', 'c', 'f');           // by cle
 constexpr std::uint32_t kNoteheadMod = 0x4502636E;                     // entry detail
 constexpr std::uint32_t kTuplet = 0x45035450;                          // entry detail, 30 bytes
 constexpr std::uint32_t kArticulation = Tag4('e', 'd', 'I', 'M');      // entry detail
+constexpr std::uint32_t kArticulationDef = 0x4F044958;                 // by definition number
 constexpr std::uint32_t kMidiExpression = Tag4('d', 't', 'M', 'E');    // cell detail
 constexpr std::uint32_t kMeasureNumberRegion = Tag4('S', 'O', 'M', 'N');  // by region number
 constexpr std::uint32_t kPage = Tag4('S', 'O', 'P', 'G');                 // 24 bytes, by page
@@ -32,6 +33,8 @@ constexpr std::int32_t kStaffRecordSize = 114;
 constexpr std::int32_t kTupletRecordSize = 30;
 constexpr std::int32_t kPageRecordSize = 24;
 constexpr std::int32_t kPageFirstSystemOffset = 8;
+constexpr std::int32_t kArticulationRecordSize = 10;
+constexpr std::int32_t kArticulationDefRecordSize = 48;
 
 // Staff names: a text block (by number) names the raw text holding the name.
 constexpr std::uint32_t kTextBlock = Tag4('S', 'O', 'T', 'X');  // 26 bytes, raw text number first
