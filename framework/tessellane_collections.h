@@ -274,7 +274,8 @@ class __FCCollectionEntryDetail : public __FCCollectionData {
     const char* ClassName() override { return "__FCCollectionEntryDetail"; }
     __FCEntryDetail* CreateElement(std::uint32_t version) override = 0;
     // Replaces the contents with every detail of the note entry; without a
-    // note entry the contents stay as they are.
+    // note entry the contents stay as they are, and an entry the host has not
+    // numbered has none.
     void LoadAll(std::uint32_t version) override;
 
     // Deletes the element's record from the document and destroys the

@@ -124,7 +124,8 @@ class FCNoteEntry : public __FCCollection {
     void CacheArticulations();
     // Copies the source's articulations (its cache, else those stored) onto
     // this entry after its own; with skipDuplicates, definitions this entry
-    // already names are left out. Answers how many were stored.
+    // already names are left out. Answers how many were stored; none onto an
+    // entry the host has not numbered.
     std::int32_t AddArticulations(FCNoteEntry* source, bool skipDuplicates);
 
     // Adding, deleting and copying notes.

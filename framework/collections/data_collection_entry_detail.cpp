@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "tessellane_collections.h"
+#include "tessellane_noteentries.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ bool SameEntryAndTag(__FCEntryDetail& detail, __FCEntryDetail& other) {
 void __FCCollectionEntryDetail::LoadAll(std::uint32_t version) {
     if (_noteEntry == nullptr) return;
     _ClearElements();
+    // An entry the host has not numbered has no details yet: number 0 keys
+    // no entry, and records stored under it belong to none.
+    if (_noteEntry->GetEntryNumber() == 0) return;
     const auto working = _TakeWorkingElement(CreateElement(version));
     if (working == nullptr) return;
     working->SetConnectNoteEntry(_noteEntry);

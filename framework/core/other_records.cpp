@@ -33,7 +33,9 @@ bool __FCNoInciOther::SaveNew() {
     if (_loadedSize <= 0) return false;
     const std::uint16_t previousItemNo = _dataid.other.cmper;
     _dataid.other.cmper = kNewItemNo;
-    const auto size = static_cast<std::int32_t>(DataSize());
+    // A record of dynamic size is created at the length it holds: DataSize
+    // would ask the host about the new-item number, where nothing is stored.
+    const auto size = IsDynamicSize() ? _loadedSize : static_cast<std::int32_t>(DataSize());
     if (FX_CreateEData(Tag(), &_dataid, _dataBlock, size, _version) != 0) return true;
     // A refused creation must not leave the object keyed to "new item", where
     // a later Save would write it.

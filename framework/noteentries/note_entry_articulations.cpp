@@ -14,8 +14,12 @@ void FCNoteEntry::CacheArticulations() {
 }
 
 std::int32_t FCNoteEntry::AddArticulations(FCNoteEntry* source, bool skipDuplicates) {
-    // Without records on both sides there is no entry number to copy from or to.
-    if (source == nullptr || _record == nullptr || source->_GetEntryRecord() == nullptr) return 0;
+    // Without records on both sides there is no entry number to copy from or
+    // to; and an entry the host has not numbered has nothing to hang them on.
+    if (source == nullptr || _record == nullptr || source->_GetEntryRecord() == nullptr ||
+        GetEntryNumber() == 0) {
+        return 0;
+    }
     FCArticulations own(this);
     own.LoadAll(kTessellaneVersion);
 

@@ -193,6 +193,30 @@ TEST_F(NoteEntryArticulationsTest, AnEntryCopiesItsOwnArticulationsAfterThemselv
     EXPECT_EQ(StoredDefinitions(kTargetNumber), (std::vector<std::int16_t>{5, 7, 5, 7}));
 }
 
+TEST_F(NoteEntryArticulationsTest, AnEntryTheHostHasNotNumberedHasNoneToReadOrWrite) {
+    // Records left under number 0 belong to no entry.
+    StoreArticulations(0, {6});
+    StoreArticulations(kSourceNumber, {1, 2});
+    EXENTRY unnumberedRecord{};
+    unnumberedRecord.flags = entryflags::kNote;
+    FCNoteEntry unnumbered(&unnumberedRecord, nullptr, nullptr);
+    Host().ResetCallCounts();
+
+    unnumbered.CacheArticulations();
+    EXPECT_EQ(Cache(unnumbered), nullptr);
+    FCArticulations articulations(&unnumbered);
+    articulations.LoadAll(kTessellaneVersion);
+    EXPECT_EQ(articulations.GetCount(), 0);
+    EXPECT_EQ(unnumbered.AddArticulations(source.get(), false), 0);
+    EXPECT_FALSE(unnumbered.IsArticulationFlag());
+    EXPECT_EQ(Host().TotalCalls(), 0) << "number 0 is neither read nor written";
+
+    EXPECT_EQ(target->AddArticulations(&unnumbered, false), 0);
+    EXPECT_FALSE(target->IsArticulationFlag());
+    EXPECT_EQ(StoredDefinitions(kTargetNumber), std::vector<std::int16_t>{});
+    EXPECT_EQ(StoredDefinitions(0), (std::vector<std::int16_t>{6}));
+}
+
 TEST_F(NoteEntryArticulationsTest, NothingIsCopiedWithoutEntryRecordsOrASource) {
     StoreArticulations(kSourceNumber, {1});
     FCNoteEntry recordless(nullptr, nullptr, nullptr);

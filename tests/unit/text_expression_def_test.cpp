@@ -82,6 +82,22 @@ TEST_F(TextExpressionDef, RoundTripsThroughTheHostAtTheSizeItHolds) {
     EXPECT_EQ(Stored(kSODT, ItemID(7))[34], 'F');
 }
 
+TEST_F(TextExpressionDef, ANewDefinitionIsCreatedAtTheLengthItHolds) {
+    simhost::SetTextExpressionDef(Document(), 4,
+                                  {.textBlock = 9, .description = "crescendo poco a poco"});
+    const Bytes stored = Stored(kSODT, ItemID(4));
+    FCTextExpressionDef definition(kTessellaneVersion);
+    EXPECT_FALSE(definition.SaveNew()) << "nothing held yet";
+    ASSERT_TRUE(definition.Load(4));
+    ASSERT_TRUE(definition.SaveNew());
+    const std::uint16_t created = definition.GetItemNo();
+    EXPECT_EQ(created, 5);
+    EXPECT_EQ(Stored(kSODT, ItemID(created)), stored);
+    const auto creates = Logged("FX_CreateEData");
+    ASSERT_EQ(creates.size(), 1u);
+    EXPECT_EQ(creates[0][3], stored.size()) << "the host receives the held length";
+}
+
 TEST_F(TextExpressionDef, EachLoadSizesItsBlockToTheRecordLoaded) {
     simhost::SetTextExpressionDef(Document(), 1,
                                   {.textBlock = 1, .description = "a long description"});
