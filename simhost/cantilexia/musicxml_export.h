@@ -14,6 +14,13 @@
 
 namespace cantilexia {
 
+// The glyph decoder is the harness's, shared with the engraving.
+using harness::DecodeNoteheadGlyph;
+using harness::GlyphClass;
+using harness::GlyphClassName;
+using harness::kGlyphClassCount;
+using harness::NoteheadGlyph;
+
 enum class NoteOutcome {
     kLettered,   // a letter-name glyph: written as <notehead-text>
     kFallback,   // the glyph without a letter: no text

@@ -13,20 +13,8 @@
 #include "harness_run.h"
 #include "simhost.h"
 #include "tool_error.h"
-#include "zvcantilexia.h"
 
 namespace cantilexia {
-
-harness::PluginEntryPoints LinkedPlugin() {
-    harness::PluginEntryPoints entry;
-    entry.version = &FinaleExtensionVersion;
-    entry.init = &FinaleExtensionInit;
-    entry.enumerate = &FinaleExtensionEnumerate;
-    entry.menuStatus = &FinaleExtensionGetMenuStatus;
-    entry.terminate = &FinaleExtensionTerminate;
-    entry.invoke = &FinaleExtensionInvoke;
-    return entry;
-}
 
 void RunCommand(const harness::PluginEntryPoints& plugin, std::uint32_t command,
                 const EREGION& region) {

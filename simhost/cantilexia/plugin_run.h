@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "handshake.h"
+#include "linked_plugin.h"
 #include "records.h"
 
 namespace cantilexia {
 
-// The entry points of the plug-in linked into this program.
-harness::PluginEntryPoints LinkedPlugin();
+using harness::LinkedPlugin;
 
 // Loads the plug-in as the host does (version, initialisation, its
 // commands, menu status), invokes `command` with a copy of the region, and

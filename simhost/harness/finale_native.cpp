@@ -5,17 +5,11 @@
 #include <vector>
 
 #include "harness_run.h"
+#include "linked_plugin.h"
 #include "presentation.h"
-#include "zvcantilexia.h"
 
 int main(int argc, char** argv) {
     simhost::PresentAs("FINALE.EXE");
-    harness::PluginEntryPoints entry;
-    entry.version = &FinaleExtensionVersion;
-    entry.init = &FinaleExtensionInit;
-    entry.enumerate = &FinaleExtensionEnumerate;
-    entry.menuStatus = &FinaleExtensionGetMenuStatus;
-    entry.terminate = &FinaleExtensionTerminate;
-    entry.invoke = &FinaleExtensionInvoke;
-    return harness::RunHarness(entry, std::vector<std::string>(argv + 1, argv + argc));
+    return harness::RunHarness(harness::LinkedPlugin(),
+                               std::vector<std::string>(argv + 1, argv + argc));
 }

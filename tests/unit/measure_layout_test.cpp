@@ -13,6 +13,7 @@
 #include "document_builder.h"
 #include "hostbind.h"
 #include "region_support.h"
+#include "running_host_version.h"
 #include "sim_tags.h"
 #include "simhost.h"
 #include "tessellane_scorerecords.h"
@@ -55,20 +56,6 @@ Bytes Pattern(std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(0x40 + 3 * i);
     return bytes;
 }
-
-// Sets the running host version for one test and puts the old one back.
-class RunningHostVersion {
-  public:
-    explicit RunningHostVersion(std::uint32_t version) : saved_(RunningFinaleVersion) {
-        SetTessellaneVersion(version);
-    }
-    ~RunningHostVersion() { SetTessellaneVersion(saved_); }
-    RunningHostVersion(const RunningHostVersion&) = delete;
-    RunningHostVersion& operator=(const RunningHostVersion&) = delete;
-
-  private:
-    std::uint32_t saved_;
-};
 
 class MeasureLayoutTest : public testing::Test {
   protected:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hostbind.h"
+#include "running_host_version.h"
 #include "sim_tags.h"
 #include "simhost.h"
 #include "standin.h"
@@ -68,20 +69,6 @@ Bytes HeldRecord(FCMeasure& measure) {
     const auto* block = static_cast<const std::uint8_t*>(measure._GetDataBlock());
     return block != nullptr ? Bytes(block, block + kRecordSize) : Bytes{};
 }
-
-// Sets the running host version for one test and puts the old one back.
-class RunningHostVersion {
-  public:
-    explicit RunningHostVersion(std::uint32_t version) : saved_(RunningFinaleVersion) {
-        SetTessellaneVersion(version);
-    }
-    ~RunningHostVersion() { SetTessellaneVersion(saved_); }
-    RunningHostVersion(const RunningHostVersion&) = delete;
-    RunningHostVersion& operator=(const RunningHostVersion&) = delete;
-
-  private:
-    std::uint32_t saved_;
-};
 
 class Measure : public testing::Test {
   protected:

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace cantilexia {
+namespace harness {
 
 enum class GlyphClass { kShort, kHalf, kWhole };
 inline constexpr int kGlyphClassCount = 3;
@@ -25,4 +25,4 @@ struct NoteheadGlyph {
 // letter-name glyph.
 std::optional<NoteheadGlyph> DecodeNoteheadGlyph(std::uint8_t character);
 
-}  // namespace cantilexia
+}  // namespace harness
