@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "byte_stream.h"
 #include "sim_tags.h"
 
 namespace simhost {
@@ -14,24 +15,6 @@ EDataID ItemID(std::uint16_t item) {
     id.other.cmper = item;
     return id;
 }
-
-// Appends values little-endian, whatever the machine.
-class ByteWriter {
-  public:
-    explicit ByteWriter(std::vector<std::uint8_t>& out) : out_(out) {}
-    void Integer(std::int64_t value, int width) {
-        for (int i = 0; i < width; ++i) out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-    void Bytes(const void* data, std::size_t size) {
-        Integer(static_cast<std::int64_t>(size), 4);
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        out_.insert(out_.end(), bytes, bytes + size);
-    }
-    void Text(const std::string& text) { Bytes(text.data(), text.size()); }
-
-  private:
-    std::vector<std::uint8_t>& out_;
-};
 
 }  // namespace
 

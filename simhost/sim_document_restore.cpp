@@ -2,48 +2,11 @@
 #include <cstring>
 #include <optional>
 
+#include "byte_stream.h"
 #include "sim_document.h"
 
 namespace simhost {
 namespace {
-
-// Reads little-endian values; any read past the end marks the reader failed.
-class ByteReader {
-  public:
-    explicit ByteReader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-
-    std::int64_t Integer(int width) {
-        if (!Has(static_cast<std::size_t>(width))) return 0;
-        std::uint64_t value = 0;
-        for (int i = 0; i < width; ++i) {
-            value |= static_cast<std::uint64_t>(bytes_[at_++]) << (8 * i);
-        }
-        // Sign-extend from the width read.
-        const int unused = 64 - 8 * width;
-        return unused == 0 ? static_cast<std::int64_t>(value)
-                           : static_cast<std::int64_t>(value << unused) >> unused;
-    }
-    std::vector<std::uint8_t> Bytes() {
-        const auto size = static_cast<std::size_t>(static_cast<std::uint32_t>(Integer(4)));
-        if (!Has(size)) return {};
-        std::vector<std::uint8_t> out(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
-                                      bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + size));
-        at_ += size;
-        return out;
-    }
-    std::size_t Count() { return static_cast<std::uint32_t>(Integer(4)); }
-    bool Failed() const { return failed_; }
-    bool AtEnd() const { return at_ == bytes_.size(); }
-
-  private:
-    bool Has(std::size_t size) {
-        if (failed_ || bytes_.size() - at_ < size) failed_ = true;
-        return !failed_;
-    }
-    const std::vector<std::uint8_t>& bytes_;
-    std::size_t at_ = 0;
-    bool failed_ = false;
-};
 
 template <typename T>
 std::optional<std::vector<T>> ArrayOf(const std::vector<std::uint8_t>& bytes) {

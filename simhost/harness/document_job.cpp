@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "byte_stream.h"
 #include "harness_run.h"
 #include "simhost.h"
 
@@ -12,104 +13,56 @@ namespace {
 constexpr char kJobMagic[8] = {'Z', 'V', 'J', 'O', 'B', '1', 0, 0};
 constexpr char kResultMagic[8] = {'Z', 'V', 'R', 'E', 'S', '1', 0, 0};
 
-class Writer {
-  public:
-    void Magic(const char (&magic)[8]) { bytes.insert(bytes.end(), magic, magic + 8); }
-    void Integer(std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-    void Block(const void* data, std::size_t size) {
-        Integer(static_cast<std::uint32_t>(size));
-        const auto* begin = static_cast<const std::uint8_t*>(data);
-        bytes.insert(bytes.end(), begin, begin + size);
-    }
-    std::vector<std::uint8_t> bytes;
-};
-
-class Reader {
-  public:
-    explicit Reader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-    bool Magic(const char (&magic)[8]) {
-        if (!Has(8) || std::memcmp(bytes_.data() + at_, magic, 8) != 0)
-            return failed_ = true, false;
-        at_ += 8;
-        return true;
-    }
-    std::uint32_t Integer() {
-        if (!Has(4)) return 0;
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(bytes_[at_++]) << (8 * i);
-        return value;
-    }
-    std::vector<std::uint8_t> Block() {
-        const std::size_t size = Integer();
-        if (!Has(size)) return {};
-        std::vector<std::uint8_t> out(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
-                                      bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + size));
-        at_ += size;
-        return out;
-    }
-    bool Complete() const { return !failed_ && at_ == bytes_.size(); }
-    bool Failed() const { return failed_; }
-
-  private:
-    bool Has(std::size_t size) {
-        if (failed_ || bytes_.size() - at_ < size) failed_ = true;
-        return !failed_;
-    }
-    const std::vector<std::uint8_t>& bytes_;
-    std::size_t at_ = 0;
-    bool failed_ = false;
-};
-
 }  // namespace
 
 std::vector<std::uint8_t> EncodeJob(const DocumentJob& job) {
-    Writer write;
+    std::vector<std::uint8_t> bytes;
+    simhost::ByteWriter write(bytes);
     write.Magic(kJobMagic);
-    write.Integer(job.command);
-    write.Block(&job.region, sizeof job.region);
-    write.Integer(static_cast<std::uint32_t>(job.layerCount));
-    write.Block(job.document.data(), job.document.size());
-    return write.bytes;
+    write.Integer(job.command, 4);
+    write.Bytes(&job.region, sizeof job.region);
+    write.Integer(static_cast<std::uint32_t>(job.layerCount), 4);
+    write.Bytes(job.document.data(), job.document.size());
+    return bytes;
 }
 
 std::optional<DocumentJob> DecodeJob(const std::vector<std::uint8_t>& bytes) {
-    Reader read(bytes);
+    simhost::ByteReader read(bytes);
     DocumentJob job;
     read.Magic(kJobMagic);
-    job.command = read.Integer();
-    const std::vector<std::uint8_t> region = read.Block();
-    job.layerCount = static_cast<std::int16_t>(read.Integer());
-    job.document = read.Block();
+    job.command = read.Unsigned32();
+    const std::vector<std::uint8_t> region = read.Bytes();
+    job.layerCount = static_cast<std::int16_t>(read.Unsigned32());
+    job.document = read.Bytes();
     if (!read.Complete() || region.size() != sizeof job.region) return std::nullopt;
     std::memcpy(&job.region, region.data(), sizeof job.region);
     return job;
 }
 
 std::vector<std::uint8_t> EncodeResult(const JobResult& result) {
-    Writer write;
+    std::vector<std::uint8_t> bytes;
+    simhost::ByteWriter write(bytes);
     write.Magic(kResultMagic);
-    write.Integer(result.answer);
-    write.Integer(static_cast<std::uint32_t>(result.liveFrames));
-    write.Integer(static_cast<std::uint32_t>(result.misuse.size()));
-    for (const std::string& text : result.misuse) write.Block(text.data(), text.size());
-    write.Block(result.document.data(), result.document.size());
-    return write.bytes;
+    write.Integer(result.answer, 4);
+    write.Integer(static_cast<std::uint32_t>(result.liveFrames), 4);
+    write.Integer(static_cast<std::uint32_t>(result.misuse.size()), 4);
+    for (const std::string& text : result.misuse) write.Bytes(text.data(), text.size());
+    write.Bytes(result.document.data(), result.document.size());
+    return bytes;
 }
 
 std::optional<JobResult> DecodeResult(const std::vector<std::uint8_t>& bytes) {
-    Reader read(bytes);
+    simhost::ByteReader read(bytes);
     JobResult result;
     read.Magic(kResultMagic);
-    result.answer = read.Integer();
-    result.liveFrames = static_cast<std::int32_t>(read.Integer());
-    const std::uint32_t misuse = read.Integer();
+    result.answer = read.Unsigned32();
+    result.liveFrames = static_cast<std::int32_t>(read.Unsigned32());
+    const std::uint32_t misuse = read.Unsigned32();
     for (std::uint32_t k = 0; k < misuse && !read.Failed(); ++k) {
-        const std::vector<std::uint8_t> text = read.Block();
+        const std::vector<std::uint8_t> text = read.Bytes();
         result.misuse.emplace_back(text.begin(), text.end());
     }
-    result.document = read.Block();
+    result.document = read.Bytes();
     if (!read.Complete()) return std::nullopt;
     return result;
 }
