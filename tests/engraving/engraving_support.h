@@ -12,6 +12,7 @@
 
 #include "document_builder.h"
 #include "records.h"
+#include "region_support.h"
 #include "sim_tags.h"
 #include "simhost.h"
 #include "spelled_pitch.h"
@@ -28,14 +29,7 @@ constexpr std::int32_t kMeasureEnd = 0x7FFFFFFF;
 
 inline EREGION Region(std::int16_t firstMeasure, std::int16_t lastMeasure, std::int16_t firstSlot,
                       std::int16_t lastSlot) {
-    EREGION region{};
-    region.startSlot = firstSlot;
-    region.endSlot = lastSlot;
-    region.startMeasure = firstMeasure;
-    region.endMeasure = lastMeasure;
-    region.startPosition = 0;
-    region.endPosition = kMeasureEnd;
-    return region;
+    return MakeRegion(firstMeasure, 0, lastMeasure, kMeasureEnd, firstSlot, lastSlot);
 }
 
 inline std::uint32_t Invoke(std::uint32_t command, EREGION region) {
