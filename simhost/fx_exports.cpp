@@ -53,20 +53,23 @@ namespace exports {
 
 // The implementation is looked up through a template parameter, so that a
 // function the simulated host lacks compiles to the unimplemented branch.
-#define FX_FUNCTION(kind, name, result, fallback, ...)                                \
-    SIMHOST_EXPORT fxabi::HostSlot FXAPI name(FX_PP_SLOT_PARAMS(__VA_ARGS__)) {       \
-        SimHost& host = Host();                                                       \
-        host.NoteCall(#name, LoggedArguments(FX_PP_NAMES(__VA_ARGS__)));              \
-        if (const auto raw = host.RawResultFor(#name)) return *raw;                   \
-        auto run = [&]<typename F>() -> fxabi::HostSlot {                             \
-            if constexpr (requires { &F::name; }) {                                   \
-                return ResultSlot([&] { return F::name(FX_PP_FROM_SLOTS(__VA_ARGS__)); }); \
-            } else {                                                                  \
-                host.NoteUnimplemented(#name);                                        \
-                return 0;                                                             \
-            }                                                                         \
-        };                                                                            \
-        return run.template operator()<SimFunctions>();                               \
+#define FX_FUNCTION(kind, name, result, fallback, ...)                                           \
+    SIMHOST_EXPORT fxabi::HostSlot FXAPI name(FX_PP_SLOT_PARAMS(__VA_ARGS__)) {                  \
+        const HostCallScope inHost;                                                              \
+        SimHost& host = Host();                                                                  \
+        host.NoteCall(kIndex_##name, [&] { return LoggedArguments(FX_PP_NAMES(__VA_ARGS__)); }); \
+        if (host.HasRawResults()) {                                                              \
+            if (const auto raw = host.RawResultFor(#name)) return *raw;                          \
+        }                                                                                        \
+        auto run = [&]<typename F>() -> fxabi::HostSlot {                                        \
+            if constexpr (requires { &F::name; }) {                                              \
+                return ResultSlot([&] { return F::name(FX_PP_FROM_SLOTS(__VA_ARGS__)); });       \
+            } else {                                                                             \
+                host.NoteUnimplemented(#name);                                                   \
+                return 0;                                                                        \
+            }                                                                                    \
+        };                                                                                       \
+        return run.template operator()<SimFunctions>();                                          \
     }
 #include "fx_functions.inc"
 #undef FX_FUNCTION

@@ -13,6 +13,7 @@
 namespace simhost {
 
 enum class RecordCall { kLoad, kSave, kCreate, kDelete, kNext, kPrevious };
+inline constexpr int kRecordCallKinds = 6;
 
 // Which frame calls fail: every field that is set must match (staff number,
 // measure, layer index); an empty matcher matches every frame.
@@ -38,7 +39,7 @@ struct FrameMatcher {
 };
 
 class SimFaults {
-public:
+  public:
     // FX_LoadTGF answers null for matching frames.
     void FailFrameLoad(FrameMatcher where) { frameLoads_.push_back(where); }
     // FX_SaveTGF answers 0 for matching frames and stores nothing.
@@ -59,7 +60,7 @@ public:
     // The number of calls that failed because of a fault.
     int InjectedFailures() const { return injected_; }
 
-private:
+  private:
     struct RecordFault {
         RecordCall call;
         std::uint32_t tag;

@@ -34,11 +34,33 @@ std::vector<EXTUPLET> TupletsOf(const SimDocument& document, const EXENTRY* entr
 
 }  // namespace
 
+EXTGF2005a* FrameTable::NewHeader() {
+    if (handedOut_ == slabs_.size() * kSlabFrames) {
+        slabs_.push_back(std::make_unique<Slab>());
+        slabStarts_[reinterpret_cast<std::uintptr_t>(slabs_.back().get())] = slabs_.size() - 1;
+    }
+    EXTGF2005a* header = &slabs_[handedOut_ / kSlabFrames]->headers[handedOut_ % kSlabFrames];
+    ++handedOut_;
+    return header;
+}
+
+bool FrameTable::HandedOut(const EXTGF2005a* frame) const {
+    const auto address = reinterpret_cast<std::uintptr_t>(frame);
+    auto slab = slabStarts_.upper_bound(address);
+    if (slab == slabStarts_.begin()) return false;
+    --slab;
+    const std::uintptr_t offset = address - slab->first;
+    if (offset >= sizeof(Slab) || offset % sizeof(EXTGF2005a) != 0) return false;
+    return slab->second * kSlabFrames + offset / sizeof(EXTGF2005a) < handedOut_;
+}
+
 EXTGF2005a* FrameTable::Open(const SimDocument& document, const CellLayer& where,
                              std::uint16_t selector, std::int16_t slotArgument) {
-    auto held = std::make_unique<Held>();
-    held->origin = where;
-    EXTGF2005a& frame = held->header;
+    EXTGF2005a* address = NewHeader();
+    Held& held = live_[address];
+    held.origin = where;
+    EXTGF2005a& frame = *address;
+    frame = EXTGF2005a{};
     frame.loadSelector = selector;
     frame.staffSlot = where.staff;
     frame.inst = slotArgument;
@@ -50,24 +72,14 @@ EXTGF2005a* FrameTable::Open(const SimDocument& document, const CellLayer& where
     const int count = static_cast<int>(stored.size());
     auto entries = std::make_unique<EXENTRY[]>(stored.size());
     std::copy(stored.begin(), stored.end(), entries.get());
-    SetEntries(*held, std::move(entries), count);
-    SetTuplets(*held, TupletsOf(document, frame.entries, count));
-
-    EXTGF2005a* address = &held->header;
-    byAddress_[address] = held.get();
-    frames_.push_back(std::move(held));
-    ++liveCount_;
+    SetEntries(frame, held, std::move(entries), count);
+    SetTuplets(frame, held, TupletsOf(document, frame.entries, count));
     return address;
 }
 
 FrameTable::State FrameTable::StateOf(const EXTGF2005a* frame) const {
-    const auto found = byAddress_.find(frame);
-    if (found == byAddress_.end()) return State::kUnknown;
-    return found->second->live ? State::kLive : State::kFreed;
-}
-
-FrameTable::Held& FrameTable::HeldFor(const EXTGF2005a* frame) const {
-    return *byAddress_.at(frame);
+    if (live_.count(frame) != 0) return State::kLive;
+    return HandedOut(frame) ? State::kFreed : State::kUnknown;
 }
 
 const CellLayer& FrameTable::Origin(const EXTGF2005a* frame) const {
@@ -75,34 +87,35 @@ const CellLayer& FrameTable::Origin(const EXTGF2005a* frame) const {
 }
 
 void FrameTable::Close(EXTGF2005a* frame) {
-    Held& held = HeldFor(frame);
-    if (!held.live) return;
-    held.live = false;
-    --liveCount_;
-    SetEntries(held, nullptr, 0);
-    SetTuplets(held, {});
+    const auto found = live_.find(frame);
+    if (found == live_.end()) return;
+    // The header stays, empty, so that the address is never handed out again.
+    frame->entries = nullptr;
+    frame->entryCount = 0;
+    frame->tuplets = nullptr;
+    frame->tupletCount = 0;
+    live_.erase(found);
 }
 
 void FrameTable::CloseAll() {
-    for (auto& held : frames_) Close(&held->header);
+    std::vector<EXTGF2005a*> frames;
+    for (const auto& [frame, held] : live_) frames.push_back(const_cast<EXTGF2005a*>(frame));
+    for (EXTGF2005a* frame : frames) Close(frame);
 }
 
-void FrameTable::SetEntries(Held& held, std::unique_ptr<EXENTRY[]> entries, int count) {
+void FrameTable::SetEntries(EXTGF2005a& header, Held& held, std::unique_ptr<EXENTRY[]> entries,
+                            int count) {
     held.entries = std::move(entries);
-    held.header.entries = held.entries.get();
-    held.header.entryCount = static_cast<std::int16_t>(count);
+    header.entries = held.entries.get();
+    header.entryCount = static_cast<std::int16_t>(count);
     held.entryCount = count;
 }
 
-void FrameTable::SetTuplets(Held& held, const std::vector<EXTUPLET>& tuplets) {
-    if (tuplets.empty() && !held.live) {
-        held.tuplets.reset();
-    } else {
-        held.tuplets = std::make_unique<EXTUPLET[]>(tuplets.size());
-        std::copy(tuplets.begin(), tuplets.end(), held.tuplets.get());
-    }
-    held.header.tuplets = held.tuplets.get();
-    held.header.tupletCount = static_cast<std::int16_t>(tuplets.size());
+void FrameTable::SetTuplets(EXTGF2005a& header, Held& held, const std::vector<EXTUPLET>& tuplets) {
+    held.tuplets = std::make_unique<EXTUPLET[]>(tuplets.size());
+    std::copy(tuplets.begin(), tuplets.end(), held.tuplets.get());
+    header.tuplets = held.tuplets.get();
+    header.tupletCount = static_cast<std::int16_t>(tuplets.size());
     held.tupletCount = static_cast<int>(tuplets.size());
 }
 
@@ -123,8 +136,8 @@ void FrameTable::InsertEntries(EXTGF2005a* frame, int index, int count) {
         if (tuplet.entryIndex >= index)
             tuplet.entryIndex = static_cast<std::int16_t>(tuplet.entryIndex + count);
     }
-    SetEntries(held, std::move(entries), oldCount + count);
-    SetTuplets(held, tuplets);
+    SetEntries(*frame, held, std::move(entries), oldCount + count);
+    SetTuplets(*frame, held, tuplets);
 }
 
 void FrameTable::DeleteEntries(EXTGF2005a* frame, int index, int count) {
@@ -141,8 +154,8 @@ void FrameTable::DeleteEntries(EXTGF2005a* frame, int index, int count) {
             tuplet.entryIndex = static_cast<std::int16_t>(tuplet.entryIndex - count);
         tuplets.push_back(tuplet);
     }
-    SetEntries(held, std::move(entries), oldCount - count);
-    SetTuplets(held, tuplets);
+    SetEntries(*frame, held, std::move(entries), oldCount - count);
+    SetTuplets(*frame, held, tuplets);
 }
 
 }  // namespace simhost

@@ -1,12 +1,14 @@
-// The entry frames the host has handed out. A frame stays at its address for
-// the host's whole life, also after it is freed (its arrays are released),
-// so that a second free or a save of a freed frame is recognised as such and
-// never mistaken for a newer frame at a reused address.
+// The entry frames the host has handed out. A frame's header stays at its
+// address for the host's whole life, also after it is freed (its arrays and
+// bookkeeping are released), so that a second free or a save of a freed frame
+// is recognised as such and never mistaken for a newer frame at a reused
+// address. Headers are handed out from slabs that are never given back.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "records.h"
@@ -15,7 +17,7 @@
 namespace simhost {
 
 class FrameTable {
-public:
+  public:
     enum class State { kLive, kFreed, kUnknown };
 
     // A new live frame holding copies of the document's entries for the cell
@@ -37,27 +39,36 @@ public:
     // Whether a live frame's array pointers and counts are still the host's.
     bool Intact(const EXTGF2005a* frame) const;
 
-    int LiveCount() const { return liveCount_; }
+    int LiveCount() const { return static_cast<int>(live_.size()); }
     // Frees every live frame (after a test that leaked them).
     void CloseAll();
 
-private:
+  private:
     struct Held {
-        EXTGF2005a header{};
         CellLayer origin;
         std::unique_ptr<EXENTRY[]> entries;
         std::unique_ptr<EXTUPLET[]> tuplets;
         int entryCount = 0;
         int tupletCount = 0;
-        bool live = true;
     };
-    Held& HeldFor(const EXTGF2005a* frame) const;
-    static void SetEntries(Held& held, std::unique_ptr<EXENTRY[]> entries, int count);
-    static void SetTuplets(Held& held, const std::vector<EXTUPLET>& tuplets);
+    static constexpr std::size_t kSlabFrames = 1024;
+    struct Slab {
+        EXTGF2005a headers[kSlabFrames];
+    };
 
-    std::vector<std::unique_ptr<Held>> frames_;
-    std::map<const EXTGF2005a*, Held*> byAddress_;
-    int liveCount_ = 0;
+    Held& HeldFor(const EXTGF2005a* frame) { return live_.at(frame); }
+    const Held& HeldFor(const EXTGF2005a* frame) const { return live_.at(frame); }
+    // Whether the address is a header this table handed out.
+    bool HandedOut(const EXTGF2005a* frame) const;
+    EXTGF2005a* NewHeader();
+    static void SetEntries(EXTGF2005a& header, Held& held, std::unique_ptr<EXENTRY[]> entries,
+                           int count);
+    static void SetTuplets(EXTGF2005a& header, Held& held, const std::vector<EXTUPLET>& tuplets);
+
+    std::vector<std::unique_ptr<Slab>> slabs_;
+    std::map<std::uintptr_t, std::size_t> slabStarts_;  // slab address to slab index
+    std::size_t handedOut_ = 0;                         // headers used, over all slabs
+    std::unordered_map<const EXTGF2005a*, Held> live_;
     std::int16_t serial_ = 0;
 };
 

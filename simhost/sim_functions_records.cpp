@@ -77,6 +77,7 @@ const RecordBytes* StaffSpecInForce(const RecordStore& store, const RecordKey& p
 
 std::int16_t Step(const char* function, RecordCall call, std::uint32_t tag, EDataID* id,
                   void* buffer, std::int32_t* size) {
+    Host().NoteRecordCall(call, tag);
     if (NoteNullID(function, id)) return 0;
     SimHost& host = Host();
     RecordStore& store = host.Document().Records();
@@ -93,6 +94,7 @@ std::int16_t Step(const char* function, RecordCall call, std::uint32_t tag, EDat
 
 std::int16_t SimFunctions::FX_LoadEData(std::uint32_t tag, EDataID* id, void* buffer,
                                         std::int32_t* size, std::uint32_t) {
+    Host().NoteRecordCall(RecordCall::kLoad, tag);
     if (NoteNullID("FX_LoadEData", id)) return 0;
     SimHost& host = Host();
     const RecordStore& store = host.Document().Records();
@@ -105,6 +107,7 @@ std::int16_t SimFunctions::FX_LoadEData(std::uint32_t tag, EDataID* id, void* bu
 
 std::int16_t SimFunctions::FX_SaveEData(std::uint32_t tag, EDataID* id, const void* buffer,
                                         std::int32_t size, std::uint32_t) {
+    Host().NoteRecordCall(RecordCall::kSave, tag);
     if (NoteNullID("FX_SaveEData", id)) return 0;
     if (buffer == nullptr || size <= 0) return 0;
     SimHost& host = Host();
@@ -119,6 +122,7 @@ std::int16_t SimFunctions::FX_SaveEData(std::uint32_t tag, EDataID* id, const vo
 
 std::int16_t SimFunctions::FX_CreateEData(std::uint32_t tag, EDataID* id, const void* buffer,
                                           std::int32_t size, std::uint32_t) {
+    Host().NoteRecordCall(RecordCall::kCreate, tag);
     if (NoteNullID("FX_CreateEData", id)) return 0;
     if (buffer == nullptr || size <= 0) return 0;
     SimHost& host = Host();
@@ -142,6 +146,7 @@ std::int16_t SimFunctions::FX_CreateEData(std::uint32_t tag, EDataID* id, const 
 }
 
 std::int16_t SimFunctions::FX_DeleteEData(std::uint32_t tag, EDataID* id, std::uint32_t) {
+    Host().NoteRecordCall(RecordCall::kDelete, tag);
     if (NoteNullID("FX_DeleteEData", id)) return 0;
     SimHost& host = Host();
     RecordStore& store = host.Document().Records();

@@ -4,6 +4,23 @@
 #include <stdexcept>
 
 namespace simhost {
+namespace {
+
+// A plain global, not a member of the host: it is read by code (such as a
+// heap counter) that must not construct the host.
+int hostCallDepth = 0;
+
+}  // namespace
+
+int HostCallDepth() {
+    return hostCallDepth;
+}
+HostCallScope::HostCallScope() {
+    ++hostCallDepth;
+}
+HostCallScope::~HostCallScope() {
+    --hostCallDepth;
+}
 
 SimHost& Host() {
     static SimHost host;
@@ -15,18 +32,38 @@ void SimHost::Reset() {
 }
 
 int SimHost::CallCount(std::string_view function) const {
-    const auto found = counts_.find(function);
-    return found == counts_.end() ? 0 : found->second;
+    const int index = FunctionIndexOf(function);
+    return index < 0 ? 0 : counts_[static_cast<std::size_t>(index)];
 }
 
 int SimHost::TotalCalls() const {
-    return std::accumulate(counts_.begin(), counts_.end(), 0,
-                           [](int sum, const auto& entry) { return sum + entry.second; });
+    return std::accumulate(counts_.begin(), counts_.end(), 0);
 }
 
 void SimHost::ResetCallCounts() {
-    counts_.clear();
+    counts_.fill(0);
+    recordCounts_.clear();
     log_.clear();
+}
+
+int SimHost::RecordCallCount(RecordCall call, std::uint32_t tag) const {
+    for (const RecordCalls& row : recordCounts_) {
+        if (row.tag == tag) return row.counts[static_cast<std::size_t>(call)];
+    }
+    return 0;
+}
+
+void SimHost::NoteRecordCall(RecordCall call, std::uint32_t tag) {
+    // A handful of tags per run: a short row list beats a tree.
+    for (RecordCalls& row : recordCounts_) {
+        if (row.tag == tag) {
+            ++row.counts[static_cast<std::size_t>(call)];
+            return;
+        }
+    }
+    RecordCalls& row = recordCounts_.emplace_back();
+    row.tag = tag;
+    ++row.counts[static_cast<std::size_t>(call)];
 }
 
 void SimHost::SetRawResult(const std::string& function, fxabi::HostSlot slot) {
@@ -39,13 +76,14 @@ std::optional<fxabi::HostSlot> SimHost::RawResultFor(std::string_view function) 
     return found->second;
 }
 
-void SimHost::NoteCall(const char* function, std::vector<std::uint64_t> arguments) {
-    ++counts_[function];
-    if (logging_) log_.push_back({function, std::move(arguments)});
-    if (!throwOnNextCall_.empty() && throwOnNextCall_ == function) {
-        throwOnNextCall_.clear();
-        throw std::runtime_error(std::string("simulated failure in ") + function);
-    }
+void SimHost::ThrowOnNextCall(std::string function) {
+    throwOnNextCall_ = FunctionIndexOf(function);
+}
+
+void SimHost::ThrowNow() {
+    const char* function = kFunctionNames[static_cast<std::size_t>(throwOnNextCall_)];
+    throwOnNextCall_ = -1;
+    throw std::runtime_error(std::string("simulated failure in ") + function);
 }
 
 }  // namespace simhost

@@ -5,6 +5,7 @@
 // chosen functions.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "sim_document.h"
 #include "sim_faults.h"
 #include "sim_frames.h"
+#include "sim_function_index.h"
 
 namespace simhost {
 
@@ -34,9 +36,19 @@ class SimHost {
     void Reset();
 
     int CallCount(std::string_view function) const;
+    int CallCount(FunctionIndex function) const { return counts_[function]; }
     int TotalCalls() const;
     void ResetCallCounts();
+    // Record calls (load, save, create, delete, next, previous) of one tag.
+    int RecordCallCount(RecordCall call, std::uint32_t tag) const;
+    // Every record call counted since the counts were reset, one row per tag.
+    struct RecordCalls {
+        std::uint32_t tag = 0;
+        std::array<int, kRecordCallKinds> counts{};
+    };
+    const std::vector<RecordCalls>& RecordCallCounts() const { return recordCounts_; }
     void SetCallLogging(bool on) { logging_ = on; }
+    bool CallLogging() const { return logging_; }
     const std::vector<CallRecord>& CallLog() const { return log_; }
     // Calls of functions the simulated host does not implement (they answer 0).
     const std::vector<std::string>& UnimplementedCalls() const { return unimplemented_; }
@@ -75,14 +87,26 @@ class SimHost {
     // Makes the next call of `function` throw std::runtime_error once it is
     // counted, as an allocation failing somewhere below the caller would, so
     // that tests can see an exception pass up through the caller.
-    void ThrowOnNextCall(std::string function) { throwOnNextCall_ = std::move(function); }
+    void ThrowOnNextCall(std::string function);
 
-    // Called by the exported functions.
-    void NoteCall(const char* function, std::vector<std::uint64_t> arguments);
+    // Called by the exported functions: counts the call, logs the argument
+    // slots `arguments()` gives when logging is on, and throws when told to.
+    template <typename Arguments>
+    void NoteCall(FunctionIndex function, Arguments arguments) {
+        ++counts_[function];
+        if (logging_) log_.push_back({kFunctionNames[function], arguments()});
+        if (throwOnNextCall_ == function) ThrowNow();
+    }
+    bool HasRawResults() const { return !rawResults_.empty(); }
     void NoteUnimplemented(const char* function) { unimplemented_.emplace_back(function); }
+    // Called by the record functions with the tag they were asked for.
+    void NoteRecordCall(RecordCall call, std::uint32_t tag);
 
   private:
-    std::map<std::string, int, std::less<>> counts_;
+    [[noreturn]] void ThrowNow();
+
+    std::array<int, kFunctionCount> counts_{};
+    std::vector<RecordCalls> recordCounts_;
     std::vector<CallRecord> log_;
     std::vector<std::string> unimplemented_;
     std::map<std::string, fxabi::HostSlot, std::less<>> rawResults_;
@@ -91,7 +115,20 @@ class SimHost {
     SimFaults faults_;
     FrameTable frames_;
     std::vector<std::string> misuse_;
-    std::string throwOnNextCall_;
+    int throwOnNextCall_ = -1;
+};
+
+// How deep the process is inside the simulated host's exported functions:
+// 0 while the caller runs its own code.
+int HostCallDepth();
+
+// Held by each exported function while it runs.
+class HostCallScope {
+  public:
+    HostCallScope();
+    ~HostCallScope();
+    HostCallScope(const HostCallScope&) = delete;
+    HostCallScope& operator=(const HostCallScope&) = delete;
 };
 
 SimHost& Host();
