@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 
 #include "byte_stream.h"
 #include "sim_tags.h"
@@ -77,41 +76,51 @@ const std::vector<EXENTRY>& SimDocument::Entries(const CellLayer& where) const {
 
 bool SimDocument::StoreEntries(const CellLayer& where, std::vector<EXENTRY> entries,
                                std::string& problem) {
-    std::set<std::int32_t> numbers;
+    // The entry numbers in use, sorted; a cell holds few entries.
+    std::vector<std::int32_t> numbers;
+    numbers.reserve(entries.size());
     for (const auto& entry : entries) {
         const std::int32_t number = entry.entryNumber;  // a copy: the record is packed
         if (number == 0) continue;
-        if (!numbers.insert(number).second) {
-            problem = "entry number " + std::to_string(number) + " used twice";
-            return false;
-        }
         const auto owner = entryCells_.find(number);
         if (owner != entryCells_.end() && owner->second != where) {
             problem = "entry number " + std::to_string(number) + " belongs to another cell";
             return false;
         }
+        numbers.push_back(number);
     }
+    std::sort(numbers.begin(), numbers.end());
+    if (const auto twice = std::adjacent_find(numbers.begin(), numbers.end());
+        twice != numbers.end()) {
+        problem = "entry number " + std::to_string(*twice) + " used twice";
+        return false;
+    }
+    const auto stored = cells_.find(where);
     // Entries that are gone take their details with them.
-    for (const auto& old : Entries(where)) {
-        const std::int32_t number = old.entryNumber;
-        if (numbers.count(number) != 0) continue;
-        entryCells_.erase(number);
-        for (const std::uint32_t tag : records_.TagsWithLayout(KeyLayout::kEntryDetail)) {
-            EDataID id{};
-            id.entryDetail.entryNumber = number;
-            records_.EraseOwner(records_.KeyOf(tag, id));
+    if (stored != cells_.end()) {
+        for (const auto& old : stored->second) {
+            const std::int32_t number = old.entryNumber;
+            if (std::binary_search(numbers.begin(), numbers.end(), number)) continue;
+            entryCells_.erase(number);
+            for (const std::uint32_t tag : records_.TagsWithLayout(KeyLayout::kEntryDetail)) {
+                EDataID id{};
+                id.entryDetail.entryNumber = number;
+                records_.EraseOwner(records_.KeyOf(tag, id));
+            }
         }
     }
     for (auto& entry : entries) {
         if (entry.entryNumber == 0) entry.entryNumber = NewEntryNumber();
         const std::int32_t number = entry.entryNumber;
         nextEntryNumber_ = std::max(nextEntryNumber_, number + 1);
-        entryCells_[number] = where;
+        entryCells_.insert_or_assign(number, where);
     }
     if (entries.empty()) {
-        cells_.erase(where);
+        if (stored != cells_.end()) cells_.erase(stored);
+    } else if (stored != cells_.end()) {
+        stored->second = std::move(entries);
     } else {
-        cells_[where] = std::move(entries);
+        cells_.emplace(where, std::move(entries));
     }
     return true;
 }

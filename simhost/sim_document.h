@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "records.h"
@@ -86,7 +87,7 @@ class SimDocument {
     RecordStore records_;
     std::map<std::uint16_t, std::vector<std::int16_t>> staffLists_;
     std::map<CellLayer, std::vector<EXENTRY>> cells_;
-    std::map<std::int32_t, CellLayer> entryCells_;
+    std::unordered_map<std::int32_t, CellLayer> entryCells_;
     std::int32_t nextEntryNumber_ = 1;
     std::map<std::int16_t, std::string> fonts_;
 };

@@ -40,6 +40,34 @@ void Write(EDataID& id, std::size_t offset, std::int64_t value) {
 
 }  // namespace
 
+std::size_t RecordKeyHash::operator()(const RecordKey& key) const noexcept {
+    std::uint64_t hash = key.tag * 0x9E3779B97F4A7C15ull;
+    for (const std::int64_t field : key.fields) {
+        hash = (hash ^ static_cast<std::uint64_t>(field)) * 0xBF58476D1CE4E5B9ull;
+        hash ^= hash >> 31;
+    }
+    return static_cast<std::size_t>(hash);
+}
+
+RecordStore::RecordStore(const RecordStore& other)
+    : records_(other.records_), layouts_(other.layouts_) {
+    RebuildIndex();
+}
+
+RecordStore& RecordStore::operator=(const RecordStore& other) {
+    if (this == &other) return *this;
+    records_ = other.records_;
+    layouts_ = other.layouts_;
+    RebuildIndex();
+    return *this;
+}
+
+void RecordStore::RebuildIndex() {
+    index_.clear();
+    index_.reserve(records_.size());
+    for (auto& [key, bytes] : records_) index_.emplace(key, &bytes);
+}
+
 bool HasSequencedIncrements(KeyLayout layout) {
     return layout == KeyLayout::kDetail || layout == KeyLayout::kEntryDetail;
 }
@@ -71,10 +99,11 @@ void RecordStore::SetKeyLayout(std::uint32_t tag, KeyLayout layout) {
         EDataID id{};
         WriteKey(it->first, id);
         moved.emplace_back(id, std::move(it->second));
+        index_.erase(it->first);
         it = records_.erase(it);
     }
     layouts_[tag] = layout;
-    for (auto& [id, bytes] : moved) records_[KeyOf(tag, id)] = std::move(bytes);
+    for (auto& [id, bytes] : moved) Put(KeyOf(tag, id), std::move(bytes));
 }
 
 RecordKey RecordStore::KeyOf(std::uint32_t tag, const EDataID& id) const {
@@ -143,12 +172,17 @@ int RecordStore::IncrementField(std::uint32_t tag) const {
 }
 
 const RecordBytes* RecordStore::Find(const RecordKey& key) const {
-    const auto found = records_.find(key);
-    return found == records_.end() ? nullptr : &found->second;
+    const auto found = index_.find(key);
+    return found == index_.end() ? nullptr : found->second;
 }
 
 void RecordStore::Put(const RecordKey& key, RecordBytes bytes) {
-    records_[key] = std::move(bytes);
+    if (const auto found = index_.find(key); found != index_.end()) {
+        *found->second = std::move(bytes);
+        return;
+    }
+    const auto stored = records_.emplace(key, std::move(bytes)).first;
+    index_.emplace(key, &stored->second);
 }
 
 RecordKey RecordStore::OwnerStart(const RecordKey& key) const {
@@ -170,21 +204,27 @@ bool RecordStore::SameOwner(const RecordKey& a, const RecordKey& b) const {
 bool RecordStore::Erase(const RecordKey& key) {
     const auto found = records_.find(key);
     if (found == records_.end()) return false;
+    index_.erase(key);
     auto next = records_.erase(found);
     if (!HasSequencedIncrements(LayoutOf(key.tag))) return true;
     const int field = IncrementField(key.tag);
     // Ascending order: each record moves into the place its predecessor left.
     while (next != records_.end() && SameOwner(next->first, key)) {
+        index_.erase(next->first);
         auto node = records_.extract(next++);
         --node.key().fields[field];
-        records_.insert(std::move(node));
+        const auto moved = records_.insert(std::move(node)).position;
+        index_.emplace(moved->first, &moved->second);
     }
     return true;
 }
 
 void RecordStore::EraseOwner(const RecordKey& ownerKey) {
     auto it = records_.lower_bound(OwnerStart(ownerKey));
-    while (it != records_.end() && SameOwner(it->first, ownerKey)) it = records_.erase(it);
+    while (it != records_.end() && SameOwner(it->first, ownerKey)) {
+        index_.erase(it->first);
+        it = records_.erase(it);
+    }
 }
 
 std::optional<RecordKey> RecordStore::After(const RecordKey& key) const {

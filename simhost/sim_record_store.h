@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "records.h"
@@ -34,10 +35,22 @@ struct RecordKey {
     auto operator<=>(const RecordKey&) const = default;
 };
 
+struct RecordKeyHash {
+    std::size_t operator()(const RecordKey& key) const noexcept;
+};
+
 using RecordBytes = std::vector<std::uint8_t>;
 
+// Records are kept in key order (for stepping and counting) and found by a
+// hash index, so that a load costs the same in a document of a million records.
 class RecordStore {
-public:
+  public:
+    RecordStore() = default;
+    RecordStore(const RecordStore& other);
+    RecordStore& operator=(const RecordStore& other);
+    RecordStore(RecordStore&&) noexcept = default;
+    RecordStore& operator=(RecordStore&&) noexcept = default;
+
     KeyLayout LayoutOf(std::uint32_t tag) const;
     // Every tag known or declared to have this layout.
     std::vector<std::uint32_t> TagsWithLayout(KeyLayout layout) const;
@@ -77,13 +90,17 @@ public:
     const std::map<RecordKey, RecordBytes>& All() const { return records_; }
     std::size_t Count(std::uint32_t tag) const;
 
-private:
+  private:
     // Keys of the same tag and owner as `key`, with the increment at its minimum.
     RecordKey OwnerStart(const RecordKey& key) const;
     bool SameOwner(const RecordKey& a, const RecordKey& b) const;
     std::map<RecordKey, RecordBytes>::const_iterator TagBegin(std::uint32_t tag) const;
 
+    void RebuildIndex();
+
     std::map<RecordKey, RecordBytes> records_;
+    // Every stored record by key, pointing into the nodes of `records_`.
+    std::unordered_map<RecordKey, RecordBytes*, RecordKeyHash> index_;
     std::map<std::uint32_t, KeyLayout> layouts_;
 };
 

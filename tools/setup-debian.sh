@@ -2,7 +2,8 @@
 # Installs every Debian package the build and the tests need: the native
 # toolchain, the MinGW-w64 i686 cross compiler (posix threads) for the real
 # 32-bit DLL, Wine with its 32-bit part to run the Windows build's tests,
-# the XML, zip and command-line libraries of the cantilexia tool, and
+# the XML, zip and command-line libraries of the cantilexia tool,
+# valgrind (callgrind) for the benchmarks' instruction counts, and
 # LilyPond to engrave the processed scores (its ghostscript draws PNG and PDF,
 # its fonts come with it, so no recommended package is needed).
 # Safe to run again: apt skips what is already there.
@@ -16,6 +17,7 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386
   libpugixml-dev libzip-dev libcli11-dev
+  valgrind
   lilypond
 )
 

@@ -1,0 +1,361 @@
+// The command "Zv Cantilexia" over generated documents of many notes, run as
+// the host runs it (through FinaleExtensionInvoke of the linked plug-in)
+// against the simulated host, and the floor: the same host calls made by
+// hand. Prints notes per second, host calls per note by function, the ratio
+// of the command's time to the floor's, the plug-in's own heap high-water
+// mark and the process's peak memory.
+//
+//   cantilexia_bench [--notes N] [--reference N] [--markdown] [--only plugin|floor]
+//
+// Fails (exit 1) when the floor and the command make different host calls or
+// leave different documents, when a frame is left live or the host recorded
+// misuse, when a per-note cost is not the command's fixed cost, or when the
+// plug-in's heap high-water mark is above that of the small reference run.
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "floor_run.h"
+#include "generated_score.h"
+#include "handshake.h"
+#include "harness_run.h"
+#include "heap_watch.h"
+#include "presentation.h"
+#include "sim_tags.h"
+#include "simhost.h"
+#include "zvcantilexia.h"
+
+namespace bench {
+namespace {
+
+struct Options {
+    std::int64_t notes = 10000;
+    std::int64_t reference = 2000;
+    bool markdown = false;
+    std::string only;  // "plugin" or "floor": run that side alone (for callgrind)
+    bool valid = true;
+};
+
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (option == "--notes" && hasValue) {
+            options.notes = std::stoll(argv[++i]);
+        } else if (option == "--reference" && hasValue) {
+            options.reference = std::stoll(argv[++i]);
+        } else if (option == "--markdown") {
+            options.markdown = true;
+        } else if (option == "--only" && hasValue) {
+            options.only = argv[++i];
+            if (options.only != "plugin" && options.only != "floor") options.valid = false;
+        } else {
+            options.valid = false;
+        }
+    }
+    return options;
+}
+
+harness::PluginEntryPoints LinkedPlugin() {
+    harness::PluginEntryPoints plugin;
+    plugin.version = &FinaleExtensionVersion;
+    plugin.init = &FinaleExtensionInit;
+    plugin.enumerate = &FinaleExtensionEnumerate;
+    plugin.menuStatus = &FinaleExtensionGetMenuStatus;
+    plugin.terminate = &FinaleExtensionTerminate;
+    plugin.invoke = &FinaleExtensionInvoke;
+    return plugin;
+}
+
+// Everything the document holds, folded into 64 bits (FNV-1a).
+class Digest {
+  public:
+    void Add(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            value_ = (value_ ^ bytes[i]) * 0x100000001B3ull;
+        }
+    }
+    template <typename T>
+    void Add(const T& value) {
+        Add(&value, sizeof value);
+    }
+    std::uint64_t Value() const { return value_; }
+
+  private:
+    std::uint64_t value_ = 0xCBF29CE484222325ull;
+};
+
+std::uint64_t DocumentDigest(const simhost::SimDocument& document) {
+    Digest digest;
+    for (const auto& [key, bytes] : document.Records().All()) {
+        digest.Add(key.tag);
+        digest.Add(key.fields);
+        digest.Add(bytes.size());
+        digest.Add(bytes.data(), bytes.size());
+    }
+    for (const auto& [where, entries] : document.AllEntries()) {
+        digest.Add(where);
+        digest.Add(entries.size());
+        digest.Add(entries.data(), entries.size() * sizeof(EXENTRY));
+    }
+    for (std::int16_t font = 0; font < 256; ++font) {
+        if (const std::string* name = document.FontName(font)) {
+            digest.Add(font);
+            digest.Add(name->data(), name->size());
+        }
+    }
+    return digest.Value();
+}
+
+// What one side of the benchmark did.
+struct Side {
+    double seconds = 0;
+    std::array<int, simhost::kFunctionCount> calls{};
+    std::vector<simhost::SimHost::RecordCalls> recordCalls;
+    std::vector<std::string> callSequence;  // only for small documents
+    std::uint64_t digest = 0;
+    int liveFrames = 0;
+    std::vector<std::string> misuse;
+    HeapCount heap;
+};
+
+// Sequences are compared call by call for documents up to this size.
+constexpr std::int64_t kSequenceCheckNotes = 5000;
+
+GeneratedScore FreshDocument(std::int64_t notes) {
+    simhost::SimHost& host = simhost::Host();
+    host.Reset();
+    return GenerateScore(host.Document(), notes);
+}
+
+void Observe(Side& side, bool logged) {
+    simhost::SimHost& host = simhost::Host();
+    for (int f = 0; f < simhost::kFunctionCount; ++f) {
+        side.calls[static_cast<std::size_t>(f)] =
+            host.CallCount(static_cast<simhost::FunctionIndex>(f));
+    }
+    side.recordCalls = host.RecordCallCounts();
+    if (logged) {
+        for (const simhost::CallRecord& call : host.CallLog()) {
+            std::string text = call.function;
+            // Pointers differ between the two sides; the numbers must not.
+            if (call.function.find("EData") != std::string::npos) {
+                text += " " + std::to_string(call.arguments[0]);
+            } else if (call.function != "FX_SaveTGF" && call.function != "FX_FreeTGF" &&
+                       call.function != "FX_FontNameToNum") {
+                for (const std::uint64_t argument : call.arguments) {
+                    text += " " + std::to_string(argument);
+                }
+            }
+            side.callSequence.push_back(std::move(text));
+        }
+        host.SetCallLogging(false);
+    }
+    side.digest = DocumentDigest(host.Document());
+    side.liveFrames = host.LiveFrameCount();
+    side.misuse = host.Misuse();
+}
+
+Side RunPlugin(std::int64_t notes, GeneratedScore& score, bool logged) {
+    const harness::PluginEntryPoints plugin = LinkedPlugin();
+    score = FreshDocument(notes);
+    simhost::SimHost& host = simhost::Host();
+    harness::RunHandshake(plugin, harness::kHarnessHostVersion);
+    EREGION region = host.Document().WholeDocument();
+    host.ResetCallCounts();
+    host.SetCallLogging(logged);
+    Side side;
+    StartHeapWatch();
+    BENCH_CALLGRIND_START();
+    const Stopwatch clock;
+    plugin.invoke(0, 0, &region, 0);
+    side.seconds = clock.Seconds();
+    BENCH_CALLGRIND_DUMP("plugin");
+    side.heap = StopHeapWatch();
+    plugin.terminate(0);
+    Observe(side, logged);
+    return side;
+}
+
+Side RunFloorSide(std::int64_t notes, bool logged) {
+    FreshDocument(notes);
+    simhost::SimHost& host = simhost::Host();
+    const EREGION region = host.Document().WholeDocument();
+    host.ResetCallCounts();
+    host.SetCallLogging(logged);
+    Side side;
+    BENCH_CALLGRIND_START();
+    const Stopwatch clock;
+    RunFloor(region, false);
+    side.seconds = clock.Seconds();
+    BENCH_CALLGRIND_DUMP("floor");
+    Observe(side, logged);
+    return side;
+}
+
+class Checks {
+  public:
+    void Expect(bool holds, const std::string& what) {
+        if (holds) return;
+        std::printf("FAILED: %s\n", what.c_str());
+        ++failures_;
+    }
+    int Failures() const { return failures_; }
+
+  private:
+    int failures_ = 0;
+};
+
+void CheckSide(Checks& checks, const char* name, const Side& side) {
+    checks.Expect(side.liveFrames == 0, std::string(name) + " left " +
+                                            std::to_string(side.liveFrames) + " frame(s) live");
+    for (const std::string& misuse : side.misuse) {
+        checks.Expect(false, std::string(name) + " misused the host: " + misuse);
+    }
+}
+
+int RecordCalls(const Side& side, simhost::RecordCall call, std::uint32_t tag) {
+    for (const auto& row : side.recordCalls) {
+        if (row.tag == tag) return row.counts[static_cast<std::size_t>(call)];
+    }
+    return 0;
+}
+
+const char* RecordCallName(int call) {
+    static const char* const kNames[] = {"load", "save", "create", "delete", "next", "previous"};
+    return kNames[call];
+}
+
+std::string TagName(std::uint32_t tag) {
+    std::string name;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = static_cast<char>((tag >> shift) & 0xFF);
+        name += (c >= 0x20 && c < 0x7F) ? c : '?';
+    }
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08X", tag);
+    return name + " (" + hex + ")";
+}
+
+int Run(const Options& options) {
+    simhost::PresentAs("FINALE.EXE");
+    Checks checks;
+    if (options.only == "plugin" || options.only == "floor") {
+        // One side alone, for an instruction count under callgrind.
+        GeneratedScore score;
+        const Side side = options.only == "plugin" ? RunPlugin(options.notes, score, false)
+                                                   : RunFloorSide(options.notes, false);
+        CheckSide(checks, options.only.c_str(), side);
+        const std::int64_t notes =
+            options.only == "plugin" ? score.notes : FreshDocument(options.notes).notes;
+        std::printf("%s: %" PRId64 " notes, %.3f s\n", options.only.c_str(), notes, side.seconds);
+        return checks.Failures() == 0 ? 0 : 1;
+    }
+
+    // A first run on one measure, unmeasured, so that what the plug-in sets up
+    // once per process does not count against the reference.
+    GeneratedScore warmUp;
+    CheckSide(checks, "the command (warm-up)", RunPlugin(1, warmUp, false));
+    // The reference: the same kind of document, small.
+    GeneratedScore referenceScore;
+    const Side reference = RunPlugin(options.reference, referenceScore, false);
+    CheckSide(checks, "the command (reference)", reference);
+
+    GeneratedScore score;
+    const bool logged = options.notes <= kSequenceCheckNotes;
+    const Side plugin = RunPlugin(options.notes, score, logged);
+    const std::int64_t peakAfterPlugin = PeakResidentBytes();
+    CheckSide(checks, "the command", plugin);
+    const Side floor = RunFloorSide(options.notes, logged);
+    CheckSide(checks, "the floor", floor);
+
+    const double notes = static_cast<double>(score.notes);
+    checks.Expect(plugin.calls == floor.calls,
+                  "the command and the floor make different numbers of host calls");
+    checks.Expect(plugin.callSequence == floor.callSequence,
+                  "the command and the floor make their host calls in different orders");
+    checks.Expect(plugin.digest == floor.digest,
+                  "the command and the floor leave different documents");
+    const int measureLoads =
+        RecordCalls(plugin, simhost::RecordCall::kLoad, simhost::tags::kMeasure);
+    const int fontLookups = plugin.calls[simhost::kIndex_FX_FontNameToNum];
+    const int stores =
+        RecordCalls(plugin, simhost::RecordCall::kCreate, simhost::tags::kNoteheadMod) +
+        RecordCalls(plugin, simhost::RecordCall::kSave, simhost::tags::kNoteheadMod);
+    checks.Expect(measureLoads == 3 * score.notes, "not three measure loads per note");
+    checks.Expect(fontLookups == score.notes, "not one font lookup per note");
+    checks.Expect(stores == score.notes, "not one save or create per note");
+    checks.Expect(plugin.heap.highWater <= reference.heap.highWater,
+                  "the plug-in's heap high-water mark grew with the document (" +
+                      std::to_string(plugin.heap.highWater) + " bytes against " +
+                      std::to_string(reference.heap.highWater) + " for " +
+                      std::to_string(referenceScore.notes) + " notes)");
+    checks.Expect(plugin.heap.stillHeld == 0, "the plug-in still holds " +
+                                                  std::to_string(plugin.heap.stillHeld) +
+                                                  " bytes after the command");
+
+    const double ratio = plugin.seconds / floor.seconds;
+    std::printf("Document: %" PRId64 " notes (%" PRId64
+                " with a notehead of another font), %" PRId64
+                " entries, %d staves x %d measures = %" PRId64 " cells, up to %d layers\n",
+                score.notes, score.modifiedNotes, score.entries, score.staves, score.measures,
+                score.cells, kLayers);
+    std::printf("command: %.3f s, %.0f notes/s\n", plugin.seconds, notes / plugin.seconds);
+    std::printf("floor:   %.3f s, %.0f notes/s\n", floor.seconds, notes / floor.seconds);
+    std::printf("command / floor: %.2f\n", ratio);
+    std::printf("host calls per note (command = floor):\n");
+    int total = 0;
+    for (int f = 0; f < simhost::kFunctionCount; ++f) {
+        const int count = plugin.calls[static_cast<std::size_t>(f)];
+        total += count;
+        if (count == 0) continue;
+        std::printf("  %-28s %10d  %8.4f per note\n",
+                    simhost::kFunctionNames[static_cast<std::size_t>(f)], count, count / notes);
+    }
+    std::printf("  %-28s %10d  %8.4f per note\n", "all", total, total / notes);
+    std::printf("record calls by tag:\n");
+    for (const auto& row : plugin.recordCalls) {
+        for (int call = 0; call < simhost::kRecordCallKinds; ++call) {
+            const int count = row.counts[static_cast<std::size_t>(call)];
+            if (count == 0) continue;
+            std::printf("  %-8s %-20s %10d  %8.4f per note\n", RecordCallName(call),
+                        TagName(row.tag).c_str(), count, count / notes);
+        }
+    }
+    std::printf("plug-in heap high-water mark: %zu bytes (%zu for %" PRId64 " notes), %" PRId64
+                " allocations (%.2f per note)\n",
+                plugin.heap.highWater, reference.heap.highWater, referenceScore.notes,
+                plugin.heap.allocations, static_cast<double>(plugin.heap.allocations) / notes);
+    std::printf("peak memory (max RSS) after the command: %s\n",
+                Mebibytes(peakAfterPlugin).c_str());
+    if (options.markdown) {
+        const int scanLoads =
+            RecordCalls(plugin, simhost::RecordCall::kLoad, simhost::tags::kNoteheadMod);
+        std::printf("| %" PRId64 " | %.0f | %.0f | %.2f | %.2f | %.2f | %zu B | %s |\n",
+                    score.notes, notes / plugin.seconds, notes / floor.seconds, ratio,
+                    total / notes, scanLoads / notes, plugin.heap.highWater,
+                    Mebibytes(peakAfterPlugin).c_str());
+    }
+    std::printf("%d passed, %d failed\n", checks.Failures() == 0 ? 1 : 0,
+                checks.Failures() == 0 ? 0 : 1);
+    return checks.Failures() == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    const bench::Options options = bench::ParseOptions(argc, argv);
+    if (!options.valid) {
+        std::fprintf(stderr,
+                     "usage: cantilexia_bench [--notes N] [--reference N] [--markdown] "
+                     "[--only plugin|floor]\n");
+        return 2;
+    }
+    return bench::Run(options);
+}
