@@ -23,10 +23,10 @@
 #include "handshake.h"
 #include "harness_run.h"
 #include "heap_watch.h"
+#include "linked_plugin.h"
 #include "presentation.h"
 #include "sim_tags.h"
 #include "simhost.h"
-#include "zvcantilexia.h"
 
 namespace bench {
 namespace {
@@ -58,17 +58,6 @@ Options ParseOptions(int argc, char** argv) {
         }
     }
     return options;
-}
-
-harness::PluginEntryPoints LinkedPlugin() {
-    harness::PluginEntryPoints plugin;
-    plugin.version = &FinaleExtensionVersion;
-    plugin.init = &FinaleExtensionInit;
-    plugin.enumerate = &FinaleExtensionEnumerate;
-    plugin.menuStatus = &FinaleExtensionGetMenuStatus;
-    plugin.terminate = &FinaleExtensionTerminate;
-    plugin.invoke = &FinaleExtensionInvoke;
-    return plugin;
 }
 
 // Everything the document holds, folded into 64 bits (FNV-1a).
@@ -162,7 +151,7 @@ void Observe(Side& side, bool logged) {
 }
 
 Side RunPlugin(std::int64_t notes, GeneratedScore& score, bool logged) {
-    const harness::PluginEntryPoints plugin = LinkedPlugin();
+    const harness::PluginEntryPoints plugin = harness::LinkedPlugin();
     score = FreshDocument(notes);
     simhost::SimHost& host = simhost::Host();
     harness::RunHandshake(plugin, harness::kHarnessHostVersion);

@@ -135,13 +135,13 @@ void SimDocument::SetFont(std::int16_t number, std::string name) {
     fonts_[number] = std::move(name);
 }
 
-std::int16_t SimDocument::FontNumber(const std::string& name) {
+std::int16_t SimDocument::FontNumber(std::string_view name) {
     for (const auto& [number, fontName] : fonts_) {
         if (fontName == name) return number;
     }
     const std::int16_t number =
         fonts_.empty() ? std::int16_t{1} : static_cast<std::int16_t>(fonts_.rbegin()->first + 1);
-    fonts_[number] = name;
+    fonts_[number] = std::string(name);
     return number;
 }
 

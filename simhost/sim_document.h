@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -58,7 +59,7 @@ class SimDocument {
     // Fonts by number. An unknown name gets the next free number, as the
     // host adds a font to the document when it is first named.
     void SetFont(std::int16_t number, std::string name);
-    std::int16_t FontNumber(const std::string& name);
+    std::int16_t FontNumber(std::string_view name);
     const std::string* FontName(std::int16_t number) const;
 
     // The whole document as a region: first to last slot of list 0, first to

@@ -8,7 +8,6 @@
 // not in the frame (a caller reloads the frame to see them). The frame's
 // tuplet array is the host's view of the stored tuplets and is not saved.
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,41 +21,42 @@ namespace {
 // noted when it is not.
 bool UsableFrame(const char* function, const EXTGF2005a* frame) {
     SimHost& host = Host();
-    const std::string name(function);
-    if (frame == nullptr) {
-        host.NoteMisuse(name + ": null frame");
+    // The message is made only for a misuse: this runs on every frame call.
+    const auto misuse = [&](const char* what) {
+        host.NoteMisuse(std::string(function) + ": " + what);
         return false;
-    }
+    };
+    if (frame == nullptr) return misuse("null frame");
     switch (host.Frames().StateOf(frame)) {
         case FrameTable::State::kUnknown:
-            host.NoteMisuse(name + ": a frame the host never handed out");
-            return false;
+            return misuse("a frame the host never handed out");
         case FrameTable::State::kFreed:
-            host.NoteMisuse(name + ": a frame that was already freed");
-            return false;
+            return misuse("a frame that was already freed");
         case FrameTable::State::kLive:
             break;
     }
     if (!host.Frames().Intact(frame)) {
-        host.NoteMisuse(name + ": the frame's entry or tuplet array was replaced by the caller");
-        return false;
+        return misuse("the frame's entry or tuplet array was replaced by the caller");
     }
     return true;
 }
 
 // What a real host would choke on in a frame it is asked to store.
 std::string EntryProblem(const EXENTRY& entry, int index) {
-    const std::string where = "entry " + std::to_string(index);
+    const auto where = [index] { return "entry " + std::to_string(index); };
     if (entry.noteCount < 0 || entry.noteCount > kMaxNotesPerEntry) {
-        return where + " has " + std::to_string(entry.noteCount) + " notes";
+        return where() + " has " + std::to_string(entry.noteCount) + " notes";
     }
     // A rest may carry one note record as a placeholder, whose ID means nothing.
     if ((entry.flags & entryflags::kNote) == 0) return {};
-    std::set<std::int16_t> ids;
     for (int k = 0; k < entry.noteCount; ++k) {
         const std::int16_t id = entry.notes[k].noteID;
-        if (id == 0) return where + " has a note with ID 0";
-        if (!ids.insert(id).second) return where + " has note ID " + std::to_string(id) + " twice";
+        if (id == 0) return where() + " has a note with ID 0";
+        for (int earlier = 0; earlier < k; ++earlier) {
+            if (entry.notes[earlier].noteID == id) {
+                return where() + " has note ID " + std::to_string(id) + " twice";
+            }
+        }
     }
     return {};
 }

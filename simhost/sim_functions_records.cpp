@@ -135,10 +135,12 @@ std::int16_t SimFunctions::FX_CreateEData(std::uint32_t tag, EDataID* id, const 
         if (item == 0) return 0;
         key.fields[0] = item;
     }
-    if (incrementField >= 0 && key.fields[incrementField] == -1) {
-        key.fields[incrementField] = store.IncrementCount(key);
-    }
-    if (store.Find(key) != nullptr || !IncrementFits("FX_CreateEData", store, key)) return 0;
+    // The next free increment fits by its making; only one the caller chose
+    // must be checked.
+    const bool nextFree = incrementField >= 0 && key.fields[incrementField] == -1;
+    if (nextFree) key.fields[incrementField] = store.IncrementCount(key);
+    if (store.Find(key) != nullptr) return 0;
+    if (!nextFree && !IncrementFits("FX_CreateEData", store, key)) return 0;
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
     store.Put(key, RecordBytes(bytes, bytes + size));
     store.WriteKey(key, *id);

@@ -73,7 +73,9 @@ bool HasSequencedIncrements(KeyLayout layout) {
 }
 
 KeyLayout RecordStore::LayoutOf(std::uint32_t tag) const {
-    if (const auto found = layouts_.find(tag); found != layouts_.end()) return found->second;
+    if (!layouts_.empty()) {
+        if (const auto found = layouts_.find(tag); found != layouts_.end()) return found->second;
+    }
     for (const auto& known : kKnownLayouts) {
         if (known.tag == tag) return known.layout;
     }
@@ -177,12 +179,12 @@ const RecordBytes* RecordStore::Find(const RecordKey& key) const {
 }
 
 void RecordStore::Put(const RecordKey& key, RecordBytes bytes) {
-    if (const auto found = index_.find(key); found != index_.end()) {
-        *found->second = std::move(bytes);
+    const auto [slot, added] = index_.try_emplace(key, nullptr);
+    if (!added) {
+        *slot->second = std::move(bytes);
         return;
     }
-    const auto stored = records_.emplace(key, std::move(bytes)).first;
-    index_.emplace(key, &stored->second);
+    slot->second = &records_.emplace(key, std::move(bytes)).first->second;
 }
 
 RecordKey RecordStore::OwnerStart(const RecordKey& key) const {

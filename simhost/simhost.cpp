@@ -22,11 +22,6 @@ HostCallScope::~HostCallScope() {
     --hostCallDepth;
 }
 
-SimHost& Host() {
-    static SimHost host;
-    return host;
-}
-
 void SimHost::Reset() {
     *this = SimHost{};
 }

@@ -131,7 +131,11 @@ class HostCallScope {
     HostCallScope& operator=(const HostCallScope&) = delete;
 };
 
-SimHost& Host();
+// The one host of the process; inline, since every host call asks for it.
+inline SimHost& Host() {
+    static SimHost host;
+    return host;
+}
 
 // Every FX_ function the host exports, by name, with its address.
 std::map<std::string, zvplatform::ProcAddress> ExportedFunctions();
