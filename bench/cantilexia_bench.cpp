@@ -5,12 +5,14 @@
 // of the command's time to the floor's, the plug-in's own heap high-water
 // mark and the process's peak memory.
 //
-//   cantilexia_bench [--notes N] [--reference N] [--markdown] [--only plugin|floor]
+//   cantilexia_bench [--notes N] [--reference N] [--rounds K] [--markdown]
+//                    [--only plugin|floor]
 //
 // Fails (exit 1) when the floor and the command make different host calls or
 // leave different documents, when a frame is left live or the host recorded
 // misuse, when a per-note cost is not the command's fixed cost, or when the
 // plug-in's heap high-water mark is above that of the small reference run.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +36,7 @@ namespace {
 struct Options {
     std::int64_t notes = 10000;
     std::int64_t reference = 2000;
+    int rounds = 2;  // each side timed this often, alternately; the fastest counts
     bool markdown = false;
     std::string only;  // "plugin" or "floor": run that side alone (for callgrind)
     bool valid = true;
@@ -46,6 +49,8 @@ Options ParseOptions(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (option == "--notes" && hasValue) {
             options.notes = std::stoll(argv[++i]);
+        } else if (option == "--rounds" && hasValue) {
+            options.rounds = std::max(1, std::stoi(argv[++i]));
         } else if (option == "--reference" && hasValue) {
             options.reference = std::stoll(argv[++i]);
         } else if (option == "--markdown") {
@@ -257,11 +262,24 @@ int Run(const Options& options) {
 
     GeneratedScore score;
     const bool logged = options.notes <= kSequenceCheckNotes;
-    const Side plugin = RunPlugin(options.notes, score, logged);
+    Side plugin = RunPlugin(options.notes, score, logged);
     const std::int64_t peakAfterPlugin = PeakResidentBytes();
     CheckSide(checks, "the command", plugin);
-    const Side floor = RunFloorSide(options.notes, logged);
+    Side floor = RunFloorSide(options.notes, logged);
     CheckSide(checks, "the floor", floor);
+    // Later rounds only for the clock: the first round of either side pays
+    // for memory the process takes from the system.
+    for (int round = 1; round < options.rounds; ++round) {
+        GeneratedScore again;
+        const Side pluginAgain = RunPlugin(options.notes, again, false);
+        CheckSide(checks, "the command", pluginAgain);
+        checks.Expect(pluginAgain.digest == plugin.digest, "the command's rounds differ");
+        plugin.seconds = std::min(plugin.seconds, pluginAgain.seconds);
+        const Side floorAgain = RunFloorSide(options.notes, false);
+        CheckSide(checks, "the floor", floorAgain);
+        checks.Expect(floorAgain.digest == floor.digest, "the floor's rounds differ");
+        floor.seconds = std::min(floor.seconds, floorAgain.seconds);
+    }
 
     const double notes = static_cast<double>(score.notes);
     checks.Expect(plugin.calls == floor.calls,
@@ -294,6 +312,7 @@ int Run(const Options& options) {
                 " entries, %d staves x %d measures = %" PRId64 " cells, up to %d layers\n",
                 score.notes, score.modifiedNotes, score.entries, score.staves, score.measures,
                 score.cells, kLayers);
+    std::printf("fastest of %d round(s), each side alternately:\n", options.rounds);
     std::printf("command: %.3f s, %.0f notes/s\n", plugin.seconds, notes / plugin.seconds);
     std::printf("floor:   %.3f s, %.0f notes/s\n", floor.seconds, notes / floor.seconds);
     std::printf("command / floor: %.2f\n", ratio);
@@ -341,9 +360,10 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
     const bench::Options options = bench::ParseOptions(argc, argv);
     if (!options.valid) {
-        std::fprintf(stderr,
-                     "usage: cantilexia_bench [--notes N] [--reference N] [--markdown] "
-                     "[--only plugin|floor]\n");
+        std::fprintf(
+            stderr,
+            "usage: cantilexia_bench [--notes N] [--reference N] [--rounds K] [--markdown] "
+            "[--only plugin|floor]\n");
         return 2;
     }
     return bench::Run(options);

@@ -8,6 +8,7 @@
 // Fails (exit 1) when a pitched note of the score comes back without its
 // letter, or the run leaves frames live or misuses the host (the tool itself
 // refuses such a run).
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <pugixml.hpp>
@@ -40,29 +41,39 @@ int Run(std::int64_t wanted, bool markdown) {
     const GeneratedMusicXml score = GenerateMusicXml(wanted);
     const double notes = static_cast<double>(score.notes);
 
-    const Stopwatch floorClock;
-    const std::size_t floorBytes = ParseAndWrite(score.text);
-    const double floorSeconds = floorClock.Seconds();
-
-    const Stopwatch toolClock;
+    // Two rounds of each, alternately; the fastest counts.
+    constexpr int kRounds = 2;
+    double floorSeconds = 0;
+    double toolSeconds = 0;
+    std::size_t floorBytes = 0;
     std::size_t lettered = 0;
     std::size_t outputBytes = 0;
-    try {
-        const cantilexia::ProcessedScore processed =
-            cantilexia::ProcessScore({"generated.musicxml", score.text}, {});
-        outputBytes = processed.output.size();
-        for (const cantilexia::NoteResult& result : processed.results) {
-            if (result.outcome == cantilexia::NoteOutcome::kLettered ||
-                result.outcome == cantilexia::NoteOutcome::kFallback) {
-                ++lettered;
+    for (int round = 0; round < kRounds; ++round) {
+        const Stopwatch floorClock;
+        floorBytes = ParseAndWrite(score.text);
+        const double floorRound = floorClock.Seconds();
+        floorSeconds = round == 0 ? floorRound : std::min(floorSeconds, floorRound);
+
+        const Stopwatch toolClock;
+        lettered = 0;
+        try {
+            const cantilexia::ProcessedScore processed =
+                cantilexia::ProcessScore({"generated.musicxml", score.text}, {});
+            outputBytes = processed.output.size();
+            for (const cantilexia::NoteResult& result : processed.results) {
+                if (result.outcome == cantilexia::NoteOutcome::kLettered ||
+                    result.outcome == cantilexia::NoteOutcome::kFallback) {
+                    ++lettered;
+                }
             }
+        } catch (const cantilexia::ToolError& error) {
+            std::printf("FAILED: %s\n", error.what());
+            std::printf("0 passed, 1 failed\n");
+            return 1;
         }
-    } catch (const cantilexia::ToolError& error) {
-        std::printf("FAILED: %s\n", error.what());
-        std::printf("0 passed, 1 failed\n");
-        return 1;
+        const double toolRound = toolClock.Seconds();
+        toolSeconds = round == 0 ? toolRound : std::min(toolSeconds, toolRound);
     }
-    const double toolSeconds = toolClock.Seconds();
     const std::int64_t peak = PeakResidentBytes();
 
     int failures = 0;
@@ -82,6 +93,7 @@ int Run(std::int64_t wanted, bool markdown) {
                 score.notes, score.rests, score.measures,
                 static_cast<double>(score.text.size()) / (1024.0 * 1024.0),
                 static_cast<double>(outputBytes) / (1024.0 * 1024.0));
+    std::printf("fastest of %d rounds, alternately:\n", kRounds);
     std::printf("tool (import + command + export): %.3f s, %.0f notes/s\n", toolSeconds,
                 notes / toolSeconds);
     std::printf("floor (XML library: parse + write): %.3f s, %.0f notes/s\n", floorSeconds,
