@@ -468,6 +468,8 @@ TEST_F(CantilexiaCommand, ExceptionStopsAtTheEntryPoint) {
         EXPECT_EQ(Invoke(kEnglish, WholeTableScore()), 1u);
         EXPECT_EQ(Host().LiveFrameCount(), 0);
         EXPECT_EQ(LoadedTGFCounter, framesBefore);
+        // The host call the exception left is no longer counted as running.
+        EXPECT_EQ(simhost::HostCallDepth(), 0);
     }
     // The host is left usable: the command runs through afterwards.
     EXPECT_EQ(Invoke(kEnglish, WholeTableScore()), 1u);

@@ -26,7 +26,7 @@ constexpr std::uint32_t kVersion = 0x0F000200;
 
 // Staves 7 and 3 in slots 1 and 2, so that slots and staff numbers differ.
 class SimFrames : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Host().Reset();
         DocumentBuilder()
@@ -177,6 +177,34 @@ TEST_F(SimFrames, MisuseOfFramesIsRecorded) {
     EXPECT_EQ(misuse[1], "FX_SaveTGF: a frame that was already freed");
     EXPECT_EQ(misuse[3], "FX_FreeTGF: a frame the host never handed out");
     EXPECT_EQ(misuse[4], "FX_GetTGFDuration: null frame");
+    Host().ClearMisuse();
+}
+
+// A freed frame keeps only its header, and its address is never handed out
+// again: after thousands of later frames a second free is still recognised.
+TEST_F(SimFrames, AFreedFrameStaysRecognisedAfterThousandsOfLaterFrames) {
+    EXTGF2005a* first = Load(7, 1);
+    ASSERT_NE(first, nullptr);
+    Free(first);
+    EXPECT_EQ(first->entries, nullptr);
+    EXPECT_EQ(first->entryCount, 0);
+    std::set<const EXTGF2005a*> addresses{first};
+    for (int k = 0; k < 5000; ++k) {
+        EXTGF2005a* later = Load(k % 2 == 0 ? 7 : 3, 1);
+        ASSERT_NE(later, nullptr);
+        EXPECT_TRUE(addresses.insert(later).second) << "frame " << k << " reuses an address";
+        EXPECT_EQ(Host().Frames().StateOf(later), simhost::FrameTable::State::kLive);
+        Free(later);
+    }
+    EXPECT_EQ(Host().LiveFrameCount(), 0);
+    EXPECT_EQ(Host().Frames().StateOf(first), simhost::FrameTable::State::kFreed);
+    EXPECT_EQ(SimFunctions::FX_FreeTGF(first, kVersion), 0u);
+    // An address inside a header is no frame the host handed out.
+    const auto* inside =
+        reinterpret_cast<const EXTGF2005a*>(reinterpret_cast<const std::uint8_t*>(first) + 2);
+    EXPECT_EQ(Host().Frames().StateOf(inside), simhost::FrameTable::State::kUnknown);
+    ASSERT_EQ(Host().Misuse().size(), 1u);
+    EXPECT_EQ(Host().Misuse()[0], "FX_FreeTGF: a frame freed twice");
     Host().ClearMisuse();
 }
 

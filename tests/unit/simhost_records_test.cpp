@@ -55,7 +55,7 @@ std::vector<std::uint8_t> Load(std::uint32_t tag, EDataID id) {
 }
 
 class SimRecords : public testing::Test {
-protected:
+  protected:
     void SetUp() override { Host().Reset(); }
 };
 
@@ -252,6 +252,51 @@ TEST_F(SimRecords, RandomRefusalsFollowTheSeed) {
     const auto refused = std::count(first.begin(), first.end(), false);
     EXPECT_GT(refused, 5);
     EXPECT_LT(refused, 35);
+}
+
+// A copy of a document finds its own records, also once the original has
+// changed or removed them, and keeps closing gaps in its own records.
+TEST_F(SimRecords, ACopiedDocumentFindsItsOwnRecords) {
+    ASSERT_TRUE(Save(kEntryTag, EntryDetail(5, 0), Bytes(20, 1)));
+    ASSERT_TRUE(Save(kEntryTag, EntryDetail(5, 1), Bytes(20, 40)));
+    ASSERT_TRUE(Save(kEntryTag, EntryDetail(5, 2), Bytes(20, 80)));
+    const simhost::SimDocument copy = Host().Document();
+    ASSERT_TRUE(Save(kEntryTag, EntryDetail(5, 0), Bytes(20, 200)));
+    EDataID middle = EntryDetail(5, 1);
+    ASSERT_EQ(SimFunctions::FX_DeleteEData(kEntryTag, &middle, kVersion), 1);
+    EXPECT_EQ(Load(kEntryTag, EntryDetail(5, 1)), Bytes(20, 80));
+    EXPECT_TRUE(Load(kEntryTag, EntryDetail(5, 2)).empty());
+
+    simhost::SimDocument second = copy;
+    const simhost::RecordStore& records = second.Records();
+    const auto find = [&](std::int16_t increment) {
+        const auto* found = records.Find(records.KeyOf(kEntryTag, EntryDetail(5, increment)));
+        return found != nullptr ? *found : std::vector<std::uint8_t>{};
+    };
+    EXPECT_EQ(find(0), Bytes(20, 1));
+    EXPECT_EQ(find(1), Bytes(20, 40));
+    EXPECT_EQ(find(2), Bytes(20, 80));
+    Host().Document() = second;
+    ASSERT_EQ(SimFunctions::FX_DeleteEData(kEntryTag, &middle, kVersion), 1);
+    EXPECT_EQ(Load(kEntryTag, EntryDetail(5, 1)), Bytes(20, 80));
+    EXPECT_TRUE(Load(kEntryTag, EntryDetail(5, 2)).empty());
+    EXPECT_EQ(find(1), Bytes(20, 40));  // the copy it came from is untouched
+}
+
+// Record calls are counted per tag as well as per function.
+TEST_F(SimRecords, RecordCallsAreCountedByTag) {
+    ASSERT_TRUE(Save(kEntryTag, EntryDetail(5, 0), Bytes(20, 1)));
+    Load(kEntryTag, EntryDetail(5, 0));
+    Load(kEntryTag, EntryDetail(5, 1));
+    EDataID measure{};
+    measure.other.cmper = 1;
+    Load(simhost::tags::kMeasure, measure);
+    EXPECT_EQ(Host().RecordCallCount(RecordCall::kSave, kEntryTag), 1);
+    EXPECT_EQ(Host().RecordCallCount(RecordCall::kLoad, kEntryTag), 2);
+    EXPECT_EQ(Host().RecordCallCount(RecordCall::kLoad, simhost::tags::kMeasure), 1);
+    EXPECT_EQ(Host().RecordCallCount(RecordCall::kCreate, kEntryTag), 0);
+    Host().ResetCallCounts();
+    EXPECT_EQ(Host().RecordCallCount(RecordCall::kLoad, kEntryTag), 0);
 }
 
 TEST_F(SimRecords, NullDataIDsAreMisuse) {
