@@ -39,7 +39,7 @@ EXTGF2005a* FrameTable::NewHeader() {
         slabs_.push_back(std::make_unique<Slab>());
         slabStarts_[reinterpret_cast<std::uintptr_t>(slabs_.back().get())] = slabs_.size() - 1;
     }
-    EXTGF2005a* header = &slabs_[handedOut_ / kSlabFrames]->headers[handedOut_ % kSlabFrames];
+    EXTGF2005a* header = &slabs_[handedOut_ / kSlabFrames]->places[handedOut_ % kSlabFrames].header;
     ++handedOut_;
     return header;
 }
@@ -50,8 +50,8 @@ bool FrameTable::HandedOut(const EXTGF2005a* frame) const {
     if (slab == slabStarts_.begin()) return false;
     --slab;
     const std::uintptr_t offset = address - slab->first;
-    if (offset >= sizeof(Slab) || offset % sizeof(EXTGF2005a) != 0) return false;
-    return slab->second * kSlabFrames + offset / sizeof(EXTGF2005a) < handedOut_;
+    if (offset >= sizeof(Slab) || offset % sizeof(HeaderPlace) != 0) return false;
+    return slab->second * kSlabFrames + offset / sizeof(HeaderPlace) < handedOut_;
 }
 
 EXTGF2005a* FrameTable::Open(const SimDocument& document, const CellLayer& where,

@@ -5,6 +5,7 @@
 // address. Headers are handed out from slabs that are never given back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -52,8 +53,12 @@ class FrameTable {
         int tupletCount = 0;
     };
     static constexpr std::size_t kSlabFrames = 1024;
+    // Each header starts where an allocation of its own would start.
+    struct alignas(alignof(std::max_align_t)) HeaderPlace {
+        EXTGF2005a header;
+    };
     struct Slab {
-        EXTGF2005a headers[kSlabFrames];
+        HeaderPlace places[kSlabFrames];
     };
 
     Held& HeldFor(const EXTGF2005a* frame) { return live_.at(frame); }

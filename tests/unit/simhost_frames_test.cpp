@@ -186,8 +186,11 @@ TEST_F(SimFrames, AFreedFrameStaysRecognisedAfterThousandsOfLaterFrames) {
     EXTGF2005a* first = Load(7, 1);
     ASSERT_NE(first, nullptr);
     Free(first);
-    EXPECT_EQ(first->entries, nullptr);
-    EXPECT_EQ(first->entryCount, 0);
+    // Copies: the header's fields are packed.
+    const EXENTRY* entries = first->entries;
+    const std::int16_t entryCount = first->entryCount;
+    EXPECT_EQ(entries, nullptr);
+    EXPECT_EQ(entryCount, 0);
     std::set<const EXTGF2005a*> addresses{first};
     for (int k = 0; k < 5000; ++k) {
         EXTGF2005a* later = Load(k % 2 == 0 ? 7 : 3, 1);
