@@ -225,15 +225,13 @@ const char* RecordCallName(int call) {
     return kNames[call];
 }
 
+// One word for a tag: its meaning where the benchmark knows it.
 std::string TagName(std::uint32_t tag) {
-    std::string name;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const char c = static_cast<char>((tag >> shift) & 0xFF);
-        name += (c >= 0x20 && c < 0x7F) ? c : '?';
-    }
+    if (tag == simhost::tags::kMeasure) return "measure(SOMS)";
     char hex[16];
     std::snprintf(hex, sizeof hex, "%08X", tag);
-    return name + " (" + hex + ")";
+    if (tag == simhost::tags::kNoteheadMod) return std::string("notehead(") + hex + ")";
+    return std::string("tag(") + hex + ")";
 }
 
 int Run(const Options& options) {
