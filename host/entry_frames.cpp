@@ -1,7 +1,8 @@
 // Entry frames: the cleaning every frame gets before the host sees it again.
 // Inside each entry the note IDs become unique and non-zero and are mirrored
-// into the note flags, unused note records are cleared, and a rest gets one
-// note record while CanAddNoteRecordToRests is set.
+// into the note flags, unused note records are cleared, and a rest (an entry
+// without the note flag) gets one note record while CanAddNoteRecordToRests
+// is set.
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -74,7 +75,10 @@ void CleanEntry(EXENTRY& entry) {
     MakeNoteIDsUnique(entry, count);
     MirrorNoteIDsIntoFlags(entry, count);
     ClearUnusedNoteRecords(entry, count);
-    if (count == 0 && CanAddNoteRecordToRests) GiveRestANoteRecord(entry);
+    // Only a rest gets the placeholder: in an entry flagged as a note it would
+    // be a note of ID 0, which the host refuses to store.
+    const bool rest = (entry.flags & entryflags::kNote) == 0;
+    if (count == 0 && rest && CanAddNoteRecordToRests) GiveRestANoteRecord(entry);
 }
 
 }  // namespace

@@ -109,6 +109,11 @@ bool SimDocument::StoreEntries(const CellLayer& where, std::vector<EXENTRY> entr
             }
         }
     }
+    // New numbers start above every number the list brings, so that an entry
+    // numbered here never takes the number of a later entry of the list.
+    for (const std::int32_t number : numbers) {
+        nextEntryNumber_ = std::max(nextEntryNumber_, number + 1);
+    }
     for (auto& entry : entries) {
         if (entry.entryNumber == 0) entry.entryNumber = NewEntryNumber();
         const std::int32_t number = entry.entryNumber;

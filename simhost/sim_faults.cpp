@@ -15,24 +15,33 @@ void SimFaults::FailRecordCall(RecordCall call, std::uint32_t tag, std::optional
     recordFaults_.push_back({call, tag, id});
 }
 
-void SimFaults::RefuseSavesAtRandom(std::uint32_t seed, double probability) {
-    random_.emplace(seed);
+void SimFaults::RandomRefusals::Seed(std::uint32_t seed, double probability) {
+    random.emplace(seed);
     const double clamped = std::clamp(probability, 0.0, 1.0);
     // The generator draws 32-bit values; a threshold keeps the refusals the
     // same on every platform (a distribution object would not).
-    refusalThreshold_ =
-        clamped >= 1.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(std::ldexp(clamped, 32));
+    threshold = clamped >= 1.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(std::ldexp(clamped, 32));
 }
 
-bool SimFaults::RandomRefusal() {
-    if (!random_) return false;
-    const std::uint32_t draw = static_cast<std::uint32_t>((*random_)());
-    return draw < refusalThreshold_ || refusalThreshold_ == 0xFFFFFFFFu;
+bool SimFaults::RandomRefusals::Draw() {
+    if (!random) return false;
+    const std::uint32_t draw = static_cast<std::uint32_t>((*random)());
+    return draw < threshold || threshold == 0xFFFFFFFFu;
 }
 
-bool SimFaults::FrameLoadFails(std::int16_t staff, std::int16_t measure, std::int16_t layer) const {
-    const bool fails = std::any_of(frameLoads_.begin(), frameLoads_.end(),
-                                   [&](const auto& m) { return m.Matches(staff, measure, layer); });
+void SimFaults::RefuseSavesAtRandom(std::uint32_t seed, double probability) {
+    saveRefusals_.Seed(seed, probability);
+}
+
+void SimFaults::RefuseFrameLoadsAtRandom(std::uint32_t seed, double probability) {
+    loadRefusals_.Seed(seed, probability);
+}
+
+bool SimFaults::FrameLoadFails(std::int16_t staff, std::int16_t measure, std::int16_t layer) {
+    const bool fails =
+        std::any_of(frameLoads_.begin(), frameLoads_.end(),
+                    [&](const auto& m) { return m.Matches(staff, measure, layer); }) ||
+        loadRefusals_.Draw();
     if (fails) ++injected_;
     return fails;
 }
@@ -41,7 +50,7 @@ bool SimFaults::FrameSaveFails(std::int16_t staff, std::int16_t measure, std::in
     const bool fails =
         std::any_of(frameSaves_.begin(), frameSaves_.end(),
                     [&](const auto& m) { return m.Matches(staff, measure, layer); }) ||
-        RandomRefusal();
+        saveRefusals_.Draw();
     if (fails) ++injected_;
     return fails;
 }
@@ -54,7 +63,7 @@ bool SimFaults::RecordCallFails(RecordCall call, std::uint32_t tag, const EDataI
                (!fault.id || store.KeyOf(tag, *fault.id) == store.KeyOf(tag, id));
     });
     if (!fails && (call == RecordCall::kSave || call == RecordCall::kCreate)) {
-        fails = RandomRefusal();
+        fails = saveRefusals_.Draw();
     }
     if (fails) ++injected_;
     return fails;

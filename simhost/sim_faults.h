@@ -1,5 +1,6 @@
 // Faults a test can inject into the simulated host: chosen calls that fail,
-// and saves refused at random from a seeded generator (for fuzzing).
+// and saves and frame loads refused at random from seeded generators (for
+// fuzzing).
 #pragma once
 
 #include <cstdint>
@@ -50,9 +51,12 @@ class SimFaults {
     // Each FX_SaveEData, FX_CreateEData and FX_SaveTGF is refused with this
     // probability, drawn from a generator seeded with `seed`.
     void RefuseSavesAtRandom(std::uint32_t seed, double probability);
+    // Each FX_LoadTGF is refused with this probability, from a generator of
+    // its own, so that the saves refused for a seed stay the same.
+    void RefuseFrameLoadsAtRandom(std::uint32_t seed, double probability);
 
     // Asked by the host functions; each answers true when the call must fail.
-    bool FrameLoadFails(std::int16_t staff, std::int16_t measure, std::int16_t layer) const;
+    bool FrameLoadFails(std::int16_t staff, std::int16_t measure, std::int16_t layer);
     bool FrameSaveFails(std::int16_t staff, std::int16_t measure, std::int16_t layer);
     bool RecordCallFails(RecordCall call, std::uint32_t tag, const EDataID& id,
                          const RecordStore& store);
@@ -66,14 +70,19 @@ class SimFaults {
         std::uint32_t tag;
         std::optional<EDataID> id;
     };
-    bool RandomRefusal();
+    struct RandomRefusals {
+        void Seed(std::uint32_t seed, double probability);
+        bool Draw();
+        std::optional<std::mt19937> random;
+        std::uint32_t threshold = 0;  // refuse when a draw lies below it
+    };
 
     std::vector<FrameMatcher> frameLoads_;
     std::vector<FrameMatcher> frameSaves_;
     std::vector<RecordFault> recordFaults_;
-    std::optional<std::mt19937> random_;
-    std::uint32_t refusalThreshold_ = 0;  // refuse when a draw lies below it
-    mutable int injected_ = 0;
+    RandomRefusals saveRefusals_;
+    RandomRefusals loadRefusals_;
+    int injected_ = 0;
 };
 
 }  // namespace simhost

@@ -41,6 +41,8 @@ class FrameTable {
     bool Intact(const EXTGF2005a* frame) const;
 
     int LiveCount() const { return static_cast<int>(live_.size()); }
+    // Every frame handed out, live or freed.
+    int OpenedCount() const { return static_cast<int>(handedOut_); }
     // Frees every live frame (after a test that leaked them).
     void CloseAll();
 

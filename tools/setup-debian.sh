@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build and the tests need: the native
-# toolchain, the MinGW-w64 i686 cross compiler (posix threads) for the real
+# toolchain (clang with its fuzzer and sanitizer runtimes for the fuzz
+# build), the MinGW-w64 i686 cross compiler (posix threads) for the real
 # 32-bit DLL, Wine with its 32-bit part to run the Windows build's tests,
 # the XML, zip and command-line libraries of the cantilexia tool,
 # valgrind (callgrind) for the benchmarks' instruction counts, and
@@ -12,7 +13,7 @@ set -euo pipefail
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 packages=(
-  build-essential cmake ninja-build clang clang-format
+  build-essential cmake ninja-build clang clang-format libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386

@@ -20,6 +20,10 @@ namespace {
 constexpr std::int64_t kQuarter = 1024;
 constexpr std::int64_t kLongestDuration = std::numeric_limits<std::int16_t>::max();
 constexpr std::int16_t kHostLimit = std::numeric_limits<std::int16_t>::max();
+// Divisions per quarter, durations and positions beyond this lie far outside
+// any measure the host can hold; refusing them keeps the arithmetic on them
+// (times 1024, times new divisions) inside 64 bits.
+constexpr std::int64_t kLongestDivisions = std::int64_t{1} << 26;
 
 // Parsing keeps everything the file holds, so that it can be written back:
 // comments, processing instructions, the doctype and the whitespace between
@@ -103,14 +107,43 @@ class Importer {
         }
     }
 
-    static int StavesOfPart(const pugi::xml_node& part) {
+    int StavesOfPart(const pugi::xml_node& part) const {
         int staves = 1;
         for (const pugi::xml_node& measure : part.children("measure")) {
             for (const pugi::xml_node& attributes : measure.children("attributes")) {
-                staves = std::max(staves, attributes.child("staves").text().as_int(1));
+                const pugi::xml_node count = attributes.child("staves");
+                staves = std::max(staves, count.text().as_int(1));
+                if (staves > kHostLimit) {
+                    throw ToolError(score_.Where(count) +
+                                    ": unsupported: more staves than the host holds");
+                }
             }
         }
         return staves;
+    }
+
+    // A count of divisions: a duration, backup or forward of `element`.
+    std::int64_t Divisions(const pugi::xml_node& element) const {
+        const pugi::xml_node duration = element.child("duration");
+        const std::int64_t value = duration.text().as_llong(0);
+        if (value > kLongestDivisions || value < -kLongestDivisions) {
+            throw ToolError(score_.Where(duration) + ": unsupported: a duration of " +
+                            std::to_string(value) + " divisions");
+        }
+        return value;
+    }
+
+    // Moves the walk's position; a measure that grows beyond what the host can
+    // count is refused.
+    void Advance(std::int64_t& position, std::int64_t by, const pugi::xml_node& element) const {
+        position += by;
+        KeepInMeasure(position, element);
+    }
+    void KeepInMeasure(std::int64_t position, const pugi::xml_node& element) const {
+        if (position > kLongestDivisions || position < -kLongestDivisions) {
+            throw ToolError(score_.Where(element) +
+                            ": unsupported: a measure too long for the host");
+        }
     }
 
     std::int64_t PositiveNumber(const pugi::xml_node& element, const char* what) const {
@@ -154,7 +187,12 @@ class Importer {
                         std::vector<std::int16_t>& clefs) const {
         if (const pugi::xml_node element = attributes.child("divisions")) {
             const std::int64_t next = PositiveNumber(element, "divisions");
+            if (next > kLongestDivisions) {
+                throw ToolError(score_.Where(element) + ": unsupported: " + std::to_string(next) +
+                                " divisions to a quarter");
+            }
             position = position * next / divisions;
+            KeepInMeasure(position, element);
             divisions = next;
         }
         for (const pugi::xml_node& key : attributes.children("key")) {
@@ -234,10 +272,9 @@ class Importer {
             if (name == "attributes") {
                 ReadAttributes(child, walk.divisions, walk.position, walk.keys, walk.clefs);
             } else if (name == "backup") {
-                walk.position = std::max<std::int64_t>(
-                    0, walk.position - child.child("duration").text().as_llong(0));
+                walk.position = std::max<std::int64_t>(0, walk.position - Divisions(child));
             } else if (name == "forward") {
-                walk.position += child.child("duration").text().as_llong(0);
+                Advance(walk.position, Divisions(child), child);
             } else if (name == "note") {
                 ReadNote(child, walk);
             }
@@ -300,11 +337,11 @@ class Importer {
     void ReadNote(const pugi::xml_node& element, MeasureWalk& walk) {
         const bool chord = static_cast<bool>(element.child("chord"));
         const bool grace = static_cast<bool>(element.child("grace"));
-        const std::int64_t duration = element.child("duration").text().as_llong(0);
+        const std::int64_t duration = Divisions(element);
         const std::int64_t start = chord ? walk.lastStart : walk.position;
         if (!chord) {
             walk.lastStart = walk.position;
-            if (!grace) walk.position += duration;
+            if (!grace) Advance(walk.position, duration, element);
         }
 
         ImportedNote note;

@@ -164,6 +164,55 @@ TEST(Import, LayersAreTakenPerStaffAndMeasure) {
     EXPECT_EQ(score.notes[6].layer, 0);
 }
 
+// Numbers no measure of the host can hold are refused with the tool's error,
+// never counted past 64 bits or allocated for (fuzz findings: a signed
+// overflow, and a staff count taken as a size).
+TEST(Import, RefusesCountsBeyondAnyMeasureWithTheToolsError) {
+    const std::string note =
+        "<note><pitch><step>C</step><octave>4</octave></pitch><duration>1</duration></note>";
+    struct Refusal {
+        const char* name;
+        std::string measure;  // the content of the one measure
+        const char* message;
+    };
+    const Refusal cases[] = {
+        {"a huge duration", "<note><rest/><duration>9223372036854775799</duration></note>",
+         "a duration of 9223372036854775799 divisions"},
+        {"a huge forward", "<forward><duration>4611686018427387904</duration></forward>" + note,
+         "a duration of"},
+        {"a huge backup", note + "<backup><duration>-9223372036854775807</duration></backup>",
+         "a duration of"},
+        {"huge divisions", "<attributes><divisions>9223372036854775807</divisions></attributes>",
+         "divisions to a quarter"},
+        {"forwards adding up",
+         [] {
+             std::string many;
+             for (int k = 0; k < 5; ++k) many += "<forward><duration>60000000</duration></forward>";
+             return many;
+         }(),
+         "a measure too long"},
+        {"divisions scaling the position up",
+         note + "<forward><duration>60000000</duration></forward>" +
+             "<attributes><divisions>60000000</divisions></attributes>",
+         "a measure too long"},
+        {"a huge staff count", "<attributes><staves>2147483647</staves></attributes>" + note,
+         "more staves than the host holds"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text =
+            R"(<score-partwise><part-list/><part id="P"><measure><attributes><divisions>1</divisions></attributes>)" +
+            c.measure + "</measure></part></score-partwise>";
+        simhost::SimDocument document;
+        try {
+            Import(text, document);
+            ADD_FAILURE() << "imported";
+        } catch (const cantilexia::ToolError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+}
+
 }  // namespace
 
 // Each staff keeps the clef last set for it; a clef change takes effect from

@@ -156,6 +156,26 @@ TEST(CleanTGF, LeavesARestWithoutNotesWhileRestsGetNoNoteRecord) {
     for (int note = 0; note < kMaxNotesPerEntry; ++note) EXPECT_TRUE(NoteIsZero(rest.notes[note]));
 }
 
+// An entry flagged as a note whose note count is 0 (or below) is no rest: it
+// gets no placeholder note, whose ID 0 the host would refuse to store (a fuzz
+// finding: the cell's save was refused and noted as misuse).
+TEST(CleanTGF, GivesNoPlaceholderToANoteEntryWithoutNotes) {
+    RestNoteRecords allowed(true);
+    for (const std::int16_t count : {0, -4}) {
+        TestFrame t(1);
+        EXENTRY& entry = t.entries[0];
+        entry.flags = entryflags::kNote | entryflags::kStemUp;
+        entry.noteCount = count;
+        entry.notes[0].noteID = 3;  // stale data in an unused record
+        CleanTGF(&t.frame);
+        EXPECT_EQ(+entry.noteCount, 0) << "count " << count;
+        EXPECT_EQ(+entry.flags, entryflags::kNote | entryflags::kStemUp) << "count " << count;
+        for (int note = 0; note < kMaxNotesPerEntry; ++note) {
+            EXPECT_TRUE(NoteIsZero(entry.notes[note])) << "count " << count;
+        }
+    }
+}
+
 TEST(CleanTGF, CleansEveryEntryOnItsOwn) {
     TestFrame t(3);
     SetNotes(t.entries[0], {0, 0});

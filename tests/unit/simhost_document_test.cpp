@@ -22,7 +22,7 @@ using simhost::SimFunctions;
 constexpr std::uint32_t kVersion = 0x0F000200;
 
 class SimDocumentTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { Host().Reset(); }
 };
 
@@ -140,6 +140,24 @@ TEST_F(SimDocumentTest, BuilderNumbersNotesAndPlacesEntries) {
     EXPECT_EQ(+entries[2].noteCount, 0);
     EXPECT_EQ(builder.LastEntryNumber(), +entries[2].entryNumber);
     EXPECT_THROW(builder.Entry(EntrySpec().Number(entries[0].entryNumber)), std::invalid_argument);
+}
+
+// Stored entries to be numbered by the host never take a number that a later
+// entry of the same list brings (a fuzz finding: the number went twice).
+TEST_F(SimDocumentTest, NewEntryNumbersStayClearOfNumbersTheListBrings) {
+    simhost::SimDocument& document = Host().Document();
+    std::vector<EXENTRY> entries(3);
+    entries[0].entryNumber = 0;
+    entries[1].entryNumber = 1;
+    entries[2].entryNumber = 2;
+    std::string problem;
+    ASSERT_TRUE(document.StoreEntries({1, 1, 0}, entries, problem)) << problem;
+    const auto& stored = document.Entries({1, 1, 0});
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(+stored[0].entryNumber, 3);
+    EXPECT_EQ(document.CellOfEntry(1), (simhost::CellLayer{1, 1, 0}));
+    EXPECT_EQ(document.CellOfEntry(3), (simhost::CellLayer{1, 1, 0}));
+    EXPECT_EQ(document.NewEntryNumber(), 4);
 }
 
 TEST_F(SimDocumentTest, SnapshotsShowEveryChange) {
