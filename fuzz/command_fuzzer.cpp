@@ -17,6 +17,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document_builder.h"
@@ -70,9 +71,9 @@ std::int16_t KeyValue(FuzzBytes& in) {
 
 EXENTRY MakeEntry(FuzzBytes& in, std::int32_t previousEnd) {
     EXENTRY entry{};
-    entry.entryNumber = in.Bit() ? 0 : in.SmallOrAny(1, 40);
-    entry.duration = in.Bit() ? kDurations[in.Byte() % std::size(kDurations)]
-                              : static_cast<std::int16_t>(in.Word());
+    entry.entryNumber = in.Bit() ? in.SmallOrAny(1, 40) : 0;
+    entry.duration = in.Bit() ? static_cast<std::int16_t>(in.Word())
+                              : kDurations[in.Byte() % std::size(kDurations)];
     switch (in.Byte() % 4) {
         case 0:
             entry.position = previousEnd;
@@ -88,7 +89,7 @@ EXENTRY MakeEntry(FuzzBytes& in, std::int32_t previousEnd) {
                 static_cast<std::int32_t>(std::int64_t{previousEnd} - in.Range(0, 1024));
             break;
     }
-    const bool note = in.Byte() % 4 != 0;
+    const bool note = in.Byte() % 4 != 3;
     std::uint32_t flags = note ? entryflags::kNote : 0;
     for (int n = in.Range(0, 2); n > 0; --n) {
         flags |= kEntryFlagChoices[in.Byte() % std::size(kEntryFlagChoices)];
@@ -112,38 +113,42 @@ EXENTRY MakeEntry(FuzzBytes& in, std::int32_t previousEnd) {
     return entry;
 }
 
-// The document, the host's layers and fonts, built from the input.
+// The document, the host's layers and fonts, built from the input. A byte 0,
+// which a short input reads past its end, mostly picks the ordinary choice,
+// so that short inputs already make documents the command works on.
 void BuildDocument(FuzzBytes& in, SimHost& host) {
     SimDocument& document = host.Document();
     simhost::DocumentBuilder builder(document);
     if (in.Bit()) builder.Font(23, "Arial Narrow");  // no font of the letter glyphs
     if (in.Bit()) builder.Font(static_cast<std::int16_t>(in.Range(24, 60)), "Finale Cantilexia");
-    host.maxLayers = static_cast<std::int16_t>(in.Range(-1, 5));
+    host.maxLayers = static_cast<std::int16_t>(in.Byte() % 8 == 7 ? in.Range(-1, 5) : 4);
     for (std::int16_t layer = 0; layer < 4; ++layer) {
-        if (in.Byte() % 5 == 0) builder.HideLayer(layer);
+        if (in.Byte() % 5 == 4) builder.HideLayer(layer);
     }
 
     std::vector<std::int16_t> staves;
-    for (int n = in.Range(0, 4); n > 0; --n) staves.push_back(in.SmallOrAny(1, 6));
+    for (int n = in.Byte() % 8 == 7 ? 0 : in.Range(1, 4); n > 0; --n) {
+        staves.push_back(in.SmallOrAny(1, 6));
+    }
     builder.Staves(staves);
-    const int measures = in.Range(0, 4);
+    const int measures = in.Byte() % 8 == 7 ? 0 : in.Range(1, 4);
     for (int n = 0; n < measures; ++n) builder.Measures({KeyValue(in)});
 
     auto& records = document.Records();
     for (const std::int16_t staff : staves) {
-        if (in.Byte() % 6 != 0) continue;
+        if (in.Byte() % 6 != 5) continue;
         EDataID id{};
         id.other.cmper = static_cast<std::uint16_t>(staff);
         records.Erase(records.KeyOf(simhost::tags::kStaff, id));
     }
 
     std::vector<std::int32_t> entryNumbers;
-    for (int cells = in.Range(0, 6); cells > 0; --cells) {
+    for (int cells = in.Range(1, 6); cells > 0; --cells) {
         CellLayer where;
         where.staff =
             !staves.empty() && in.Bit() ? staves[in.Byte() % staves.size()] : in.SmallOrAny(1, 6);
-        where.measure = in.SmallOrAny(1, 5);
-        where.layer = in.SmallOrAny(0, 4);
+        where.measure = in.SmallOrAny(1, std::max(measures, 1));
+        where.layer = in.SmallOrAny(0, 3);
         std::vector<EXENTRY> entries = document.Entries(where);
         // Where the last entry ends, wrapping as the host's 32-bit sum would.
         const auto endOf = [&entries] {
@@ -151,7 +156,7 @@ void BuildDocument(FuzzBytes& in, SimHost& host) {
             return static_cast<std::int32_t>(std::int64_t{entries.back().position} +
                                              entries.back().duration);
         };
-        for (int n = in.Range(0, 6); n > 0; --n) entries.push_back(MakeEntry(in, endOf()));
+        for (int n = in.Range(1, 6); n > 0; --n) entries.push_back(MakeEntry(in, endOf()));
         std::string problem;
         document.StoreEntries(where, std::move(entries), problem);  // a refusal stores nothing
     }
@@ -199,48 +204,47 @@ void BuildDocument(FuzzBytes& in, SimHost& host) {
     }
     // Measures whose records are gone.
     for (std::int16_t measure = 1; measure <= measures; ++measure) {
-        if (in.Byte() % 6 != 0) continue;
+        if (in.Byte() % 6 != 5) continue;
         EDataID id{};
         id.other.cmper = static_cast<std::uint16_t>(measure);
         records.Erase(records.KeyOf(simhost::tags::kMeasure, id));
     }
 }
 
-EREGION MakeRegion(FuzzBytes& in) {
+// A region's start or end: the measure's edge, a place inside a measure of
+// usual length, or any 32-bit value.
+std::int32_t Position(FuzzBytes& in, std::int32_t edge) {
+    const int choice = in.Byte() % 8;
+    if (choice < 3) return edge;
+    if (choice < 7) return in.Range(0, 4096);
+    return static_cast<std::int32_t>(in.Long());
+}
+
+// A region mostly inside the document's slots and measures.
+EREGION MakeRegion(FuzzBytes& in, const SimDocument& document) {
+    const int slots = std::max<int>(document.StaffCount(), 1);
+    const int measures = std::max<int>(document.MeasureCount(), 1);
     EREGION region{};
     region.startInstrumentList = static_cast<std::uint16_t>(in.SmallOrAny(0, 0));
     region.endInstrumentList = static_cast<std::uint16_t>(in.SmallOrAny(0, 0));
-    region.startSlot = in.SmallOrAny(0, 5);
-    region.endSlot = in.SmallOrAny(0, 5);
+    region.startSlot = in.SmallOrAny(1, slots);
+    region.endSlot = in.SmallOrAny(1, slots);
     // A region over thousands of measures is walked measure by measure; a
     // rare one keeps the runs fast enough to reach everything else.
-    const auto measure = [&in] {
+    const auto measure = [&in, measures] {
         return (in.Byte() & 0x3F) == 0x3F ? static_cast<std::int16_t>(in.Word())
-                                          : static_cast<std::int16_t>(in.Range(0, 5));
+                                          : static_cast<std::int16_t>(in.Range(1, measures));
     };
     region.startMeasure = measure();
     region.endMeasure = measure();
-    switch (in.Byte() % 3) {
-        case 0:
-            region.startPosition = 0;
-            break;
-        case 1:
-            region.startPosition = in.Range(0, 4096);
-            break;
-        default:
-            region.startPosition = static_cast<std::int32_t>(in.Long());
-            break;
-    }
-    switch (in.Byte() % 3) {
-        case 0:
-            region.endPosition = 0x7FFFFFFF;
-            break;
-        case 1:
-            region.endPosition = in.Range(0, 4096);
-            break;
-        default:
-            region.endPosition = static_cast<std::int32_t>(in.Long());
-            break;
+    region.startPosition = Position(in, 0);
+    region.endPosition = Position(in, 0x7FFFFFFF);
+    // Mostly the right way round; now and then as the input has it.
+    if (in.Byte() % 8 != 7) {
+        if (region.startSlot > region.endSlot) std::swap(region.startSlot, region.endSlot);
+        if (region.startMeasure > region.endMeasure) {
+            std::swap(region.startMeasure, region.endMeasure);
+        }
     }
     return region;
 }
@@ -353,11 +357,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.Reset();
     FinaleExtensionVersion(kHostVersions[in.Byte() % std::size(kHostVersions)]);
     BuildDocument(in, host);
-    const EREGION region = MakeRegion(in);
+    const EREGION region = MakeRegion(in, host.Document());
     const std::uint32_t command = static_cast<std::uint16_t>(in.SmallOrAny(0, 1));
     const std::uint32_t seed = in.Long();
-    if (in.Bit()) host.Faults().RefuseSavesAtRandom(seed, in.Byte() / 255.0);
-    if (in.Bit()) host.Faults().RefuseFrameLoadsAtRandom(seed ^ 0x9E3779B9u, in.Byte() / 255.0);
+    // Up to one in four refused, so that most walks still reach their end.
+    if (in.Bit()) host.Faults().RefuseSavesAtRandom(seed, in.Byte() / 1020.0);
+    if (in.Bit()) host.Faults().RefuseFrameLoadsAtRandom(seed ^ 0x9E3779B9u, in.Byte() / 1020.0);
 
     const SimDocument before = host.Document();
     const std::int32_t counterBefore = LoadedTGFCounter;

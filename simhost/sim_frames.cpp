@@ -121,8 +121,10 @@ void FrameTable::SetTuplets(EXTGF2005a& header, Held& held, const std::vector<EX
 
 bool FrameTable::Intact(const EXTGF2005a* frame) const {
     const Held& held = HeldFor(frame);
-    return frame->entries == held.entries.get() && frame->entryCount == held.entryCount &&
-           frame->tuplets == held.tuplets.get() && frame->tupletCount == held.tupletCount;
+    return frame->entries == held.entries.get() &&
+           frame->entryCount == static_cast<std::int16_t>(held.entryCount) &&
+           frame->tuplets == held.tuplets.get() &&
+           frame->tupletCount == static_cast<std::int16_t>(held.tupletCount);
 }
 
 void FrameTable::InsertEntries(EXTGF2005a* frame, int index, int count) {

@@ -37,6 +37,10 @@ class FrameTable {
     void InsertEntries(EXTGF2005a* frame, int index, int count);
     void DeleteEntries(EXTGF2005a* frame, int index, int count);
 
+    // The records in a frame's entry array; the frame's own 16-bit count
+    // wraps for an array longer than it can say.
+    int EntryCount(const EXTGF2005a* frame) const { return HeldFor(frame).entryCount; }
+
     // Whether a live frame's array pointers and counts are still the host's.
     bool Intact(const EXTGF2005a* frame) const;
 

@@ -89,7 +89,8 @@ EXTGF2005a* SimFunctions::FX_LoadTGF(std::uint16_t selector, std::int16_t slot,
 std::int16_t SimFunctions::FX_SaveTGF(EXTGF2005a* frame, std::uint32_t) {
     if (!UsableFrame("FX_SaveTGF", frame)) return 0;
     SimHost& host = Host();
-    for (int index = 0; index < frame->entryCount; ++index) {
+    const int count = host.Frames().EntryCount(frame);
+    for (int index = 0; index < count; ++index) {
         if (const auto problem = EntryProblem(frame->entries[index], index); !problem.empty()) {
             host.NoteMisuse("FX_SaveTGF: " + problem);
             return 0;
@@ -99,8 +100,7 @@ std::int16_t SimFunctions::FX_SaveTGF(EXTGF2005a* frame, std::uint32_t) {
     if (host.Faults().FrameSaveFails(where.staff, where.measure, where.layer)) return 0;
     std::string problem;
     if (!host.Document().StoreEntries(
-            where, std::vector<EXENTRY>(frame->entries, frame->entries + frame->entryCount),
-            problem)) {
+            where, std::vector<EXENTRY>(frame->entries, frame->entries + count), problem)) {
         host.NoteMisuse("FX_SaveTGF: " + problem);
         return 0;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -307,6 +308,29 @@ TEST_F(SimFrames, RefusedSavesLeaveTheDocumentUnchanged) {
     EXPECT_EQ(Host().Document().Snapshot(), before);
     EXPECT_EQ(Host().Misuse().size(), 3u);
     Host().ClearMisuse();
+    Free(frame);
+}
+
+// A cell with more entries than the frame's 16-bit count can say is handed
+// out with the count wrapped, as the host's field holds it; saving the frame
+// untouched is no misuse and stores every entry (a fuzz finding: the wrapped
+// count was taken for a count the caller replaced).
+TEST_F(SimFrames, ACellBeyondTheSixteenBitCountLoadsWrappedAndSavesWhole) {
+    std::vector<EXENTRY> entries(0x8002);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        entries[k].duration = 4;
+        entries[k].position = static_cast<std::int32_t>(4 * k);
+    }
+    std::string problem;
+    ASSERT_TRUE(Host().Document().StoreEntries({7, 2, 0}, entries, problem)) << problem;
+    const auto before = Host().Document().Snapshot();
+
+    EXTGF2005a* frame = Load(7, 2);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(+frame->entryCount, static_cast<std::int16_t>(0x8002));
+    EXPECT_EQ(SimFunctions::FX_SaveTGF(frame, kVersion), 1);
+    EXPECT_TRUE(Host().Misuse().empty());
+    EXPECT_EQ(Host().Document().Snapshot(), before);
     Free(frame);
 }
 
