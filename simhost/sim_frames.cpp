@@ -24,8 +24,10 @@ std::vector<EXTUPLET> TupletsOf(const SimDocument& document, const EXENTRY* entr
             EXTUPLET tuplet{};
             tuplet.entryIndex = static_cast<std::int16_t>(index);
             tuplet.inci = increment;
-            std::memcpy(&tuplet.definition, stored->data(),
-                        std::min(stored->size(), sizeof tuplet.definition));
+            if (!stored->empty()) {
+                std::memcpy(&tuplet.definition, stored->data(),
+                            std::min(stored->size(), sizeof tuplet.definition));
+            }
             tuplets.push_back(tuplet);
         }
     }

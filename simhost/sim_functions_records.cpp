@@ -41,7 +41,8 @@ std::int16_t Deliver(const char* function, const RecordBytes& stored, void* buff
     }
     if (*size <= 0) return 0;
     const auto delivered = std::min<std::size_t>(static_cast<std::size_t>(*size), stored.size());
-    std::memcpy(buffer, stored.data(), delivered);
+    // An empty record has no bytes to copy from (its data pointer may be null).
+    if (delivered > 0) std::memcpy(buffer, stored.data(), delivered);
     *size = static_cast<std::int32_t>(delivered);
     return 1;
 }

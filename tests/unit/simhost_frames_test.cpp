@@ -3,6 +3,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -160,6 +161,48 @@ TEST_F(SimFrames, LoadAnswersNullWhereThereIsNoFrame) {
     EXTGF2005a* other = Load(7, 2, 2);  // the fault hits only its own layer
     ASSERT_NE(other, nullptr);
     Free(other);
+}
+
+// Loads refused at random follow their seed, count as injected failures and
+// leave the refusals of saves to their own generator; every frame handed out
+// is counted, live or freed.
+TEST_F(SimFrames, RandomLoadRefusalsFollowTheSeed) {
+    auto pattern = [](std::uint32_t seed) {
+        Host().Faults() = simhost::SimFaults{};
+        Host().Faults().RefuseFrameLoadsAtRandom(seed, 0.5);
+        std::vector<bool> loaded;
+        for (int k = 0; k < 40; ++k) {
+            EXTGF2005a* frame = Load(7, 1);
+            loaded.push_back(frame != nullptr);
+            if (frame != nullptr) Free(frame);
+        }
+        return loaded;
+    };
+    const int openedBefore = Host().Frames().OpenedCount();
+    const auto first = pattern(17);
+    const auto handedOut = std::count(first.begin(), first.end(), true);
+    EXPECT_EQ(Host().Frames().OpenedCount(), openedBefore + handedOut);
+    EXPECT_EQ(Host().Faults().InjectedFailures(), 40 - handedOut);
+    EXPECT_GT(handedOut, 5);
+    EXPECT_LT(handedOut, 35);
+    EXPECT_EQ(pattern(17), first);
+    EXPECT_NE(pattern(18), first);
+
+    // The saves refused for a seed stay the same when loads are refused too.
+    auto saves = [](double loadRefusals) {
+        Host().Faults() = simhost::SimFaults{};
+        Host().Faults().RefuseSavesAtRandom(5, 0.5);
+        Host().Faults().RefuseFrameLoadsAtRandom(6, loadRefusals);
+        std::vector<bool> saved;
+        for (int k = 0; k < 60 && saved.size() < 12; ++k) {
+            if (EXTGF2005a* frame = Load(7, 1)) {
+                saved.push_back(SimFunctions::FX_SaveTGF(frame, kVersion) != 0);
+                Free(frame);
+            }
+        }
+        return saved;
+    };
+    EXPECT_EQ(saves(0.5), saves(0.0));
 }
 
 TEST_F(SimFrames, MisuseOfFramesIsRecorded) {

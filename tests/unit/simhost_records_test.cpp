@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "document_builder.h"
 #include "sim_functions.h"
 #include "sim_tags.h"
 #include "simhost.h"
@@ -84,6 +85,20 @@ TEST_F(SimRecords, LoadReportsSizeAndNeverWritesPastTheGivenSize) {
     size = 32;
     EXPECT_EQ(SimFunctions::FX_LoadEData(kItemTag, &missing, large.data(), &size, kVersion), 0);
     EXPECT_TRUE(Host().Misuse().empty());
+}
+
+// A record the host holds with no bytes at all loads as 0 bytes, and the
+// buffer stays as it was (a fuzz finding: the host copied from the empty
+// record's null data).
+TEST_F(SimRecords, AnEmptyRecordLoadsAsNoBytes) {
+    simhost::DocumentBuilder().Record(kItemTag, Item(5), {});
+    EDataID id = Item(5);
+    std::array<std::uint8_t, 8> buffer{};
+    buffer.fill(0xAA);
+    std::int32_t size = 8;
+    EXPECT_EQ(SimFunctions::FX_LoadEData(kItemTag, &id, buffer.data(), &size, kVersion), 1);
+    EXPECT_EQ(size, 0);
+    for (const std::uint8_t byte : buffer) EXPECT_EQ(byte, 0xAA);
 }
 
 TEST_F(SimRecords, SaveStoresUnderTheKeyAndReplaces) {
