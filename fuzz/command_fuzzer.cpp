@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -113,6 +114,20 @@ EXENTRY MakeEntry(FuzzBytes& in, std::int32_t previousEnd) {
     return entry;
 }
 
+// A staff number: mostly 1 to 6 above the document's base, now and then up
+// to 63 above it. The base is 0 unless the first staff picks one below 0.
+// The walk visits every staff number between the region's top and bottom
+// staves, and a slot outside the list stands for staff 0: numbers within 64
+// of 0 keep a run short (numbers near the end of the 16-bit range would make
+// it walk some 32000 staves per measure).
+std::int16_t StaffNumber(FuzzBytes& in, std::optional<int>& base) {
+    static constexpr int kBases[] = {-60, -3};
+    const bool odd = (in.Byte() & 0x0F) == 0x0F;
+    const std::uint16_t word = in.Word();
+    if (!base) base = odd ? kBases[(word >> 8) % 2] : 0;
+    return static_cast<std::int16_t>(*base + (odd ? word & 0x3F : 1 + word % 6));
+}
+
 // The document, the host's layers and fonts, built from the input. A byte 0,
 // which a short input reads past its end, mostly picks the ordinary choice,
 // so that short inputs already make documents the command works on.
@@ -127,8 +142,9 @@ void BuildDocument(FuzzBytes& in, SimHost& host) {
     }
 
     std::vector<std::int16_t> staves;
+    std::optional<int> base;
     for (int n = in.Byte() % 8 == 7 ? 0 : in.Range(1, 4); n > 0; --n) {
-        staves.push_back(in.SmallOrAny(1, 6));
+        staves.push_back(StaffNumber(in, base));
     }
     builder.Staves(staves);
     const int measures = in.Byte() % 8 == 7 ? 0 : in.Range(1, 4);
@@ -246,6 +262,14 @@ EREGION MakeRegion(FuzzBytes& in, const SimDocument& document) {
             std::swap(region.startMeasure, region.endMeasure);
         }
     }
+    // The walk visits every measure and slot between start and end, even far
+    // outside the document; a span of at most 64 keeps a run short while the
+    // ends still reach the edges of the 16-bit range.
+    const auto narrow = [](std::int16_t start, std::int16_t& end) {
+        if (end - start > 64) end = static_cast<std::int16_t>(start + 64);
+    };
+    narrow(region.startSlot, region.endSlot);
+    narrow(region.startMeasure, region.endMeasure);
     return region;
 }
 
