@@ -57,7 +57,8 @@ bool SimFaults::FrameSaveFails(std::int16_t staff, std::int16_t measure, std::in
 
 bool SimFaults::RecordCallFails(RecordCall call, std::uint32_t tag, const EDataID& id,
                                 const RecordStore& store) {
-    if (recordFaults_.empty() && !random_) return false;  // the usual case: no fault set
+    // The usual case: no fault set.
+    if (recordFaults_.empty() && !saveRefusals_.random) return false;
     bool fails = std::any_of(recordFaults_.begin(), recordFaults_.end(), [&](const auto& fault) {
         return fault.call == call && fault.tag == tag &&
                (!fault.id || store.KeyOf(tag, *fault.id) == store.KeyOf(tag, id));
