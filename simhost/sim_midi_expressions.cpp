@@ -39,7 +39,10 @@ std::vector<EDTMidiExpression> MidiExpressionsOf(const SimDocument& document, st
             records.KeyOf(tags::kMidiExpression, CellDetailID(staff, measure, increment)));
         if (stored == nullptr) break;
         EDTMidiExpression expression{};
-        std::memcpy(&expression, stored->data(), std::min(stored->size(), sizeof expression));
+        // An empty record has no bytes to copy from (its data pointer may be null).
+        if (!stored->empty()) {
+            std::memcpy(&expression, stored->data(), std::min(stored->size(), sizeof expression));
+        }
         expressions.push_back(expression);
     }
     return expressions;

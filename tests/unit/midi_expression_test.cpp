@@ -177,6 +177,19 @@ TEST_F(MidiExpressionTest, ARecordComesBackFromTheHostByteForByte) {
     EXPECT_EQ(BytesOf(restored[1]), BytesOf(stored));
 }
 
+TEST_F(MidiExpressionTest, AnEmptyStoredEventListsAsAZeroEvent) {
+    EDataID id{};
+    id.detail.cmper1 = 2;
+    id.detail.cmper2 = 3;
+    id.detail.inci = 0;
+    DocumentBuilder().Record(kMidiTag, id, {});
+    Add(2, 3, Event(7, 0xB0, 1, 2));
+    const auto events = simhost::MidiExpressionsOf(Host().Document(), 2, 3);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(BytesOf(events[0]), BytesOf(EDTMidiExpression{}));
+    EXPECT_EQ(BytesOf(events[1]), BytesOf(Event(7, 0xB0, 1, 2)));
+}
+
 TEST_F(MidiExpressionTest, ACloneHasItsOwnRecordAndKeyButNoCell) {
     Add(1, 2, Event(768, 0xB0, 64, 127));
     FCCell cell(2, 1);
