@@ -10,4 +10,4 @@ ExternalProject_Add(native_twin
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)
 set(ZV_NATIVE_TWIN ${CMAKE_BINARY_DIR}/native-twin/simhost/finale_sim)
-set(ZV_NATIVE_TOOL ${CMAKE_BINARY_DIR}/native-twin/simhost/cantilexia/cantilexia)
+set(ZV_NATIVE_TOOL ${CMAKE_BINARY_DIR}/native-twin/tool/cantilexia)
