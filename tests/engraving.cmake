@@ -1,10 +1,10 @@
-# Engraving processed documents with LilyPond (native builds only). The
-# rendering tests run lilypond itself and run in the everyday linux build.
-if(NOT ZV_WINDOWS)
-  zv_unit_test(engraving_tests SOURCES engraving/engraving_test.cpp)
-  target_link_libraries(engraving_tests PRIVATE cantilexia_engraving)
-  if(NOT ZV_SANITIZE)
-    zv_unit_test(rendering_tests SOURCES engraving/rendering_test.cpp)
-    target_link_libraries(rendering_tests PRIVATE cantilexia_engraving)
-  endif()
+# Pictures of processed scores (native builds only, like the tool): small
+# MusicXML fixtures of our own, one per construct, processed by the plug-in
+# and engraved by LilyPond's converter with letter-name heads and LilyPond.
+# They run lilypond itself, so they run in the everyday linux build only.
+if(NOT ZV_WINDOWS AND NOT ZV_SANITIZE)
+  zv_unit_test(picture_tests SOURCES engraving/picture_test.cpp)
+  target_link_libraries(picture_tests PRIVATE cantilexia_core)
+  target_compile_definitions(picture_tests PRIVATE
+    ZV_PICTURE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/engraving/fixtures")
 endif()

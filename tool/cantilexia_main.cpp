@@ -6,7 +6,8 @@
 //   cantilexia apply INPUT [-o OUTPUT] [--style english|northern]
 //                          [--measures FIRST-LAST] [--staves FIRST-LAST]
 //                          [--start-position Q] [--end-position Q] [--report]
-//                          [--render PICTURE.svg|png|pdf]
+//                          [--render PICTURE.svg|png|pdf] [--paper SIZE]
+//                          [--resolution DPI] [--crop]
 //   cantilexia demo [the same options]
 #include <CLI/CLI.hpp>
 #include <cmath>
@@ -31,6 +32,7 @@ constexpr double kUnitsPerQuarter = 1024.0;
 struct Options {
     std::string input;
     std::string output = "-";
+    bool outputGiven = false;
     std::string style = "english";
     std::string measures;
     std::string staves;
@@ -38,8 +40,23 @@ struct Options {
     double endPosition = -1;
     bool report = false;
     std::string render;
+    std::string paper = "a4";
+    int resolution = 150;
+    bool crop = false;
     std::vector<std::string> finale;
 };
+
+// Measures by the score's own numbers: "3-7", or "3" for 3-3.
+std::pair<std::string, std::string> ParseMeasureRange(const std::string& text) {
+    const std::size_t dash = text.find('-', 1);
+    std::pair<std::string, std::string> range{text.substr(0, dash), text};
+    if (dash != std::string::npos) range.second = text.substr(dash + 1);
+    if (range.first.empty() || range.second.empty()) {
+        throw CLI::ValidationError("--measures: " + text +
+                                   " is not a range FIRST-LAST of measure numbers");
+    }
+    return range;
+}
 
 // "3-7", or "3" for 3-3.
 std::pair<int, int> ParseRange(const std::string& text, const char* option) {
@@ -69,7 +86,8 @@ void AddCommonOptions(CLI::App& command, Options& options) {
         ->check(CLI::IsMember({"english", "northern"}))
         ->capture_default_str();
     command.add_option("--measures", options.measures,
-                       "Measures to process, FIRST-LAST, counted from 1 (default: all)");
+                       "Measures to process and draw, FIRST-LAST, by the score's own measure "
+                       "numbers (a pickup is usually 0; default: all)");
     command.add_option(
         "--staves", options.staves,
         "Staves to process, FIRST-LAST, counted from 1 in score order (default: all)");
@@ -83,8 +101,17 @@ void AddCommonOptions(CLI::App& command, Options& options) {
         ->check(CLI::NonNegativeNumber);
     command.add_flag("--report", options.report, "Print a line for every note to standard error");
     command.add_option("--render", options.render,
-                       "Also engrave the processed region with LilyPond into this picture "
-                       "(.svg, .png or .pdf)");
+                       "Also engrave the processed measures with LilyPond into this picture "
+                       "(.pdf: pages; .svg, .png: one file per page, NAME-1.svg, NAME-2.svg, "
+                       "... when there are several)");
+    command.add_option("--paper", options.paper, "Paper size of the picture's pages")
+        ->check(CLI::IsMember(cantilexia::PaperSizes()))
+        ->capture_default_str();
+    command.add_option("--resolution", options.resolution, "Dots per inch of a PNG picture")
+        ->check(CLI::Range(30, 1200))
+        ->capture_default_str();
+    command.add_flag("--crop", options.crop,
+                     "One picture of the music alone, cropped, instead of pages");
     command
         .add_option("--finale", options.finale,
                     "Run the plug-in in this program instead: FINALE.EXE of the Windows build "
@@ -99,7 +126,7 @@ cantilexia::ProcessRequest RequestOf(const Options& options) {
     request.style = options.style == "northern" ? cantilexia::NamingStyle::kNorthern
                                                 : cantilexia::NamingStyle::kEnglish;
     if (!options.measures.empty()) {
-        request.selection.measures = ParseRange(options.measures, "--measures");
+        request.selection.measures = ParseMeasureRange(options.measures);
     }
     if (!options.staves.empty()) request.selection.staves = ParseRange(options.staves, "--staves");
     if (options.startPosition >= 0) {
@@ -113,15 +140,34 @@ cantilexia::ProcessRequest RequestOf(const Options& options) {
     return request;
 }
 
+cantilexia::PictureOptions PictureOptionsOf(const Options& options) {
+    cantilexia::PictureOptions picture;
+    picture.path = options.render;
+    picture.paper = options.paper;
+    picture.resolution = options.resolution;
+    picture.crop = options.crop;
+    return picture;
+}
+
+// Nothing is written until every output has been made: the processed
+// MusicXML and, with --render, the picture's pages.
 int Run(cantilexia::ScoreSource source, const cantilexia::ProcessRequest& request,
         const Options& options) {
-    if (!options.render.empty()) cantilexia::CheckPicturePath(options.render);
-    const cantilexia::ProcessedScore processed =
-        cantilexia::ProcessScore(std::move(source), request);
-    cantilexia::WriteOutput(options.output, processed.output);
-    if (!options.render.empty()) cantilexia::RenderProcessedScore(processed, options.render);
+    const bool render = !options.render.empty();
+    if (render) cantilexia::CheckPictureOptions(PictureOptionsOf(options));
+    cantilexia::ProcessedScore processed = cantilexia::ProcessScore(std::move(source), request);
+    std::vector<cantilexia::OutputFile> outputs;
+    // With a picture asked for and no -o, the MusicXML goes nowhere.
+    if (!render || options.outputGiven) outputs.push_back({options.output, processed.output});
     if (options.report) cantilexia::PrintNoteTable(stderr, processed);
     cantilexia::PrintSummary(stderr, processed);
+    if (render) {
+        std::vector<cantilexia::OutputFile> pictures =
+            cantilexia::RenderProcessedScore(processed, PictureOptionsOf(options));
+        outputs.insert(outputs.end(), pictures.begin(), pictures.end());
+    }
+    for (const cantilexia::OutputFile& file : outputs)
+        cantilexia::WriteOutput(file.path, file.bytes);
     return 0;
 }
 
@@ -145,6 +191,7 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
         request = RequestOf(options);
+        options.outputGiven = (apply->parsed() ? apply : demo)->count("--output") > 0;
     } catch (const CLI::ParseError& error) {
         const int status = app.exit(error);
         return status == 0 ? 0 : kUsageError;

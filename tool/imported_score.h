@@ -51,7 +51,10 @@ struct ImportedScore {
     std::vector<ImportedStaff> staves;                  // slot 1 first
     std::int16_t measureCount = 0;
     std::vector<std::uint16_t> measureKeys;  // measure 1 first
-    std::vector<ImportedNote> notes;         // in score order
+    // Each measure's own number as the score writes it (its `number`
+    // attribute, often 0 for a pickup), measure 1 first.
+    std::vector<std::string> measureNumbers;
+    std::vector<ImportedNote> notes;  // in score order
 
     // "FILE:LINE" of a node, or "FILE" when its line is not known.
     std::string Where(const pugi::xml_node& node) const;

@@ -1,5 +1,6 @@
 #include "musicxml_export.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <sstream>
@@ -130,6 +131,88 @@ std::vector<NoteResult> ApplyNoteheads(ImportedScore& score, const simhost::SimD
         results.push_back(result);
     }
     return results;
+}
+
+namespace {
+
+constexpr const char* kShapeAttribute = "cantilexia-shape";
+constexpr const char* kNoteAttribute = "cantilexia-note";
+
+const char* ShapeOf(GlyphClass glyphClass) {
+    switch (glyphClass) {
+        case GlyphClass::kShort:
+            return "filled";
+        case GlyphClass::kHalf:
+            return "half";
+        case GlyphClass::kWhole:
+            return "whole";
+    }
+    return "filled";
+}
+
+// The parts none of whose staves lie in the region.
+std::vector<std::string> PartsOutside(const ImportedScore& score, const EREGION& region) {
+    std::vector<std::string> inside;
+    std::vector<std::string> outside;
+    for (std::size_t slot = 1; slot <= score.staves.size(); ++slot) {
+        const std::string& part = score.staves[slot - 1].partID;
+        const bool in = static_cast<std::int16_t>(slot) >= region.startSlot &&
+                        static_cast<std::int16_t>(slot) <= region.endSlot;
+        std::vector<std::string>& list = in ? inside : outside;
+        if (std::find(list.begin(), list.end(), part) == list.end()) list.push_back(part);
+    }
+    std::erase_if(outside, [&](const std::string& part) {
+        return std::find(inside.begin(), inside.end(), part) != inside.end();
+    });
+    return outside;
+}
+
+void RemoveParts(pugi::xml_node root, const std::vector<std::string>& parts) {
+    for (const std::string& id : parts) {
+        for (const char* path : {"part-list/score-part", "part"}) {
+            const std::string query = std::string(path) + "[@id='" + id + "']";
+            for (const pugi::xpath_node& found : root.select_nodes(query.c_str())) {
+                found.node().parent().remove_child(found.node());
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::string SerializeForPicture(ImportedScore& score, const std::vector<NoteResult>& results,
+                                const EREGION& region) {
+    // The marks go on the score's own nodes for the copy, and come off again.
+    std::vector<pugi::xml_node> marked;
+    std::vector<pugi::xml_node> added;
+    for (const NoteResult& result : results) {
+        if (!result.glyph || (result.outcome != NoteOutcome::kLettered &&
+                              result.outcome != NoteOutcome::kFallback)) {
+            continue;
+        }
+        pugi::xml_node note = score.notes[result.note].element;
+        pugi::xml_node text = note.child("notehead-text");
+        if (!text) {
+            text = note.append_child("notehead-text");
+            added.push_back(text);
+        }
+        text.append_attribute(kShapeAttribute).set_value(ShapeOf(result.glyph->glyphClass));
+        text.append_attribute(kNoteAttribute)
+            .set_value(static_cast<unsigned long long>(result.note));
+        marked.push_back(text);
+    }
+    pugi::xml_document copy;
+    copy.reset(*score.document);
+    for (pugi::xml_node text : marked) {
+        text.remove_attribute(kShapeAttribute);
+        text.remove_attribute(kNoteAttribute);
+    }
+    for (pugi::xml_node text : added) text.parent().remove_child(text);
+
+    RemoveParts(copy.document_element(), PartsOutside(score, region));
+    std::ostringstream out;
+    copy.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return out.str();
 }
 
 std::string SerializeScore(const ImportedScore& score) {

@@ -48,4 +48,13 @@ std::vector<NoteResult> ApplyNoteheads(ImportedScore& score, const simhost::SimD
 // The score's document as bytes, in the encoding it was read in.
 std::string SerializeScore(const ImportedScore& score);
 
+// The processed score as the picture's converter reads it (UTF-8): every note
+// that got a letter-name notehead carries a <notehead-text> whose
+// `cantilexia-shape` attribute names the head's shape (filled, half, whole),
+// with no letter for a fallback glyph, and whose `cantilexia-note` attribute
+// is the note's index among the score's notes; parts without a staff in the region are
+// left out. The score itself stays as it was.
+std::string SerializeForPicture(ImportedScore& score, const std::vector<NoteResult>& results,
+                                const EREGION& region);
+
 }  // namespace cantilexia

@@ -243,6 +243,13 @@ class Importer {
             MeasureWalk walk{measureIndex, firstStaff, staves, divisions, keys,
                              clefs,        voiceOrder, 0,      0,         {}};
             ReadMeasure(measure, walk);
+            // Measures are named by the first part that has them; a measure
+            // without a number is named by its place, from 1.
+            if (score_.measureNumbers.size() <= measureIndex) {
+                const char* number = measure.attribute("number").value();
+                score_.measureNumbers.emplace_back(
+                    *number != '\0' ? std::string(number) : std::to_string(measureIndex + 1));
+            }
             // The top staff's key at the end of a measure without notes.
             if (score_.staves.size() == static_cast<std::size_t>(staves)) {
                 MeasureKey(measureIndex, keys.front());

@@ -7,6 +7,12 @@
 
 namespace cantilexia {
 
+// A file the tool writes once all its work has succeeded.
+struct OutputFile {
+    std::string path;
+    std::string bytes;
+};
+
 // "-" or an empty path: standard output. Throws ToolError on failure, leaving
 // no partial file behind.
 void WriteOutput(const std::string& path, const std::string& bytes);

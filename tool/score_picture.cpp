@@ -1,30 +1,64 @@
 #include "score_picture.h"
 
-#include "lilypond_writer.h"
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
 #include "picture_rendering.h"
-#include "score_reading.h"
-#include "simhost.h"
 #include "tool_error.h"
 
 namespace cantilexia {
 
-void CheckPicturePath(const std::string& path) {
-    if (!engraving::PictureFormatOf(path)) {
-        throw ToolError("--render " + path +
+const std::vector<std::string>& PaperSizes() {
+    static const std::vector<std::string> sizes = {"a3", "a4",     "a5",    "a6",     "b4",
+                                                   "b5", "letter", "legal", "tabloid"};
+    return sizes;
+}
+
+void CheckPictureOptions(const PictureOptions& options) {
+    if (!engraving::PictureFormatOf(options.path)) {
+        throw ToolError("--render " + options.path +
                         ": the picture's extension must be .svg, .png or .pdf");
+    }
+    const std::vector<std::string>& sizes = PaperSizes();
+    if (std::find(sizes.begin(), sizes.end(), options.paper) == sizes.end()) {
+        std::string known;
+        for (const std::string& size : sizes) known += (known.empty() ? "" : ", ") + size;
+        throw ToolError("--paper " + options.paper + ": not a paper size; one of " + known);
     }
 }
 
-void RenderProcessedScore(const ProcessedScore& processed, const std::string& path) {
-    CheckPicturePath(path);
-    engraving::EngravedScore picture = engraving::ReadEngravedScore(
-        simhost::Host().Document(), processed.region, simhost::Host().hiddenLayers);
-    for (engraving::EngravedStaff& staff : picture.staves) {
-        staff.name = processed.score.StaffLabel(staff.staff);
+std::vector<OutputFile> RenderProcessedScore(ProcessedScore& processed,
+                                             const PictureOptions& options) {
+    CheckPictureOptions(options);
+    engraving::PictureRequest request;
+    request.format = *engraving::PictureFormatOf(options.path);
+    request.paper = options.paper;
+    request.resolution = options.resolution;
+    request.crop = options.crop;
+    request.firstMeasure = processed.region.startMeasure - 1;
+    request.lastMeasure = processed.region.endMeasure - 1;
+    const engraving::RenderResult result = engraving::RenderPictures(
+        SerializeForPicture(processed.score, processed.results, processed.region), request);
+    for (const std::string& warning : result.warnings) {
+        std::fprintf(stderr, "cantilexia: %s: the picture leaves out: %s\n", options.path.c_str(),
+                     warning.c_str());
     }
-    const engraving::RenderResult result =
-        engraving::RenderPicture(engraving::WriteLilyPond(picture), path);
-    if (!result.ok) throw ToolError(result.message);
+    if (!result.ok) throw ToolError(options.path + ": " + result.message);
+
+    std::vector<OutputFile> files;
+    if (result.pages.size() == 1) {
+        files.push_back({options.path, result.pages.front().bytes});
+        return files;
+    }
+    const std::filesystem::path path(options.path);
+    const std::string stem = (path.parent_path() / path.stem()).string();
+    const std::string extension = path.extension().string();
+    for (std::size_t page = 0; page < result.pages.size(); ++page) {
+        files.push_back(
+            {stem + "-" + std::to_string(page + 1) + extension, result.pages[page].bytes});
+    }
+    return files;
 }
 
 }  // namespace cantilexia

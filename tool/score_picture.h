@@ -1,19 +1,35 @@
-// The picture of a processed score: its region as the plug-in left it in the
-// simulated host's document, engraved by LilyPond with letter-name heads.
+// The pictures of a processed score: the region's measures of the parts it
+// touches, engraved by LilyPond from the processed MusicXML, each processed
+// note with the letter-name head its notehead record names.
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "output_file.h"
 #include "score_processing.h"
 
 namespace cantilexia {
 
-// Throws ToolError when the picture's extension is not .svg, .png or .pdf.
-void CheckPicturePath(const std::string& path);
+struct PictureOptions {
+    std::string path;  // NAME.svg, NAME.png or NAME.pdf
+    std::string paper = "a4";
+    int resolution = 150;  // PNG only
+    bool crop = false;     // the music alone in one cropped picture
+};
 
-// Writes the picture of the processed region (SVG, PNG or PDF after the
-// extension), whole or not at all. Throws ToolError with LilyPond's own
-// message when it fails.
-void RenderProcessedScore(const ProcessedScore& processed, const std::string& path);
+// Throws ToolError when the picture's extension is not .svg, .png or .pdf,
+// or the paper is not one LilyPond knows.
+void CheckPictureOptions(const PictureOptions& options);
+
+// The paper sizes a picture can be engraved on.
+const std::vector<std::string>& PaperSizes();
+
+// The picture files: NAME.EXT for one page (always for PDF and --crop), and
+// NAME-1.EXT, NAME-2.EXT, ... for several. Throws ToolError with the
+// converter's or LilyPond's own message when either fails. What the
+// converter could not carry into the picture is said on standard error.
+std::vector<OutputFile> RenderProcessedScore(ProcessedScore& processed,
+                                             const PictureOptions& options);
 
 }  // namespace cantilexia

@@ -13,7 +13,11 @@ constexpr std::int32_t kMeasureEnd = 0x7FFFFFFF;
 std::pair<int, int> CheckedRange(const std::optional<std::pair<int, int>>& chosen, int count,
                                  const std::string& scoreName, const char* what) {
     const std::pair<int, int> range = chosen.value_or(std::pair<int, int>{1, count});
-    if (range.first < 1 || range.first > range.second || range.second > count) {
+    if (range.first > range.second) {
+        throw ToolError(scoreName + ": reversed range: " + what + " " +
+                        std::to_string(range.first) + "-" + std::to_string(range.second));
+    }
+    if (range.first < 1 || range.second > count) {
         throw ToolError(scoreName + ": selection outside the score: " + what + " " +
                         std::to_string(range.first) + "-" + std::to_string(range.second) +
                         " (the score has " + std::to_string(count) + " " + what + ")");
@@ -21,11 +25,54 @@ std::pair<int, int> CheckedRange(const std::optional<std::pair<int, int>>& chose
     return range;
 }
 
+// Where the score names no measure as asked, the message says how its
+// measures are numbered.
+std::string NumberingOf(const ImportedScore& score) {
+    if (score.measureNumbers.empty()) return "the score has no measures";
+    return "the score's measures are numbered " + score.measureNumbers.front() + " to " +
+           score.measureNumbers.back();
+}
+
+// The first measure from `from` on whose own number is `number`; the last
+// such measure when `last` is set.
+std::optional<int> FindMeasure(const ImportedScore& score, const std::string& number,
+                               std::size_t from, bool last) {
+    std::optional<int> found;
+    for (std::size_t index = from; index < score.measureNumbers.size(); ++index) {
+        if (score.measureNumbers[index] != number) continue;
+        found = static_cast<int>(index) + 1;
+        if (!last) break;
+    }
+    return found;
+}
+
+// The measures FIRST-LAST by the score's own numbers: FIRST is the first
+// measure numbered so, LAST the last measure numbered so at or after it.
+std::pair<int, int> MeasuresOfSelection(const ImportedScore& score,
+                                        const std::pair<std::string, std::string>& chosen) {
+    const auto first = FindMeasure(score, chosen.first, 0, false);
+    if (!first) {
+        throw ToolError(score.name + ": selection outside the score: no measure numbered " +
+                        chosen.first + " (" + NumberingOf(score) + ")");
+    }
+    const auto last = FindMeasure(score, chosen.second, static_cast<std::size_t>(*first - 1), true);
+    if (!last) {
+        if (FindMeasure(score, chosen.second, 0, false)) {
+            throw ToolError(score.name + ": reversed range: measure " + chosen.second +
+                            " comes before measure " + chosen.first);
+        }
+        throw ToolError(score.name + ": selection outside the score: no measure numbered " +
+                        chosen.second + " (" + NumberingOf(score) + ")");
+    }
+    return {*first, *last};
+}
+
 }  // namespace
 
 EREGION RegionOfSelection(const ImportedScore& score, const Selection& selection) {
-    const auto measures =
-        CheckedRange(selection.measures, score.measureCount, score.name, "measures");
+    const std::pair<int, int> measures = selection.measures
+                                             ? MeasuresOfSelection(score, *selection.measures)
+                                             : std::pair<int, int>{1, score.measureCount};
     const auto staves =
         CheckedRange(selection.staves, static_cast<int>(score.staves.size()), score.name, "staves");
     EREGION region{};

@@ -21,11 +21,12 @@ enum class NamingStyle : std::uint32_t {
     kNorthern = 1,  // command 1: B natural is H, B flat is B
 };
 
-// The user's selection; unset parts mean the whole score. Measures and
-// staves count from 1 in score order; positions are in host units from the
-// start of the first and of the last measure.
+// The user's selection; unset parts mean the whole score. Measures are
+// named by the score's own measure numbers; staves count from 1 in score
+// order; positions are in host units from the start of the first and of the
+// last measure.
 struct Selection {
-    std::optional<std::pair<int, int>> measures;
+    std::optional<std::pair<std::string, std::string>> measures;
     std::optional<std::pair<int, int>> staves;
     std::optional<std::int32_t> startPosition;
     std::optional<std::int32_t> endPosition;

@@ -136,17 +136,24 @@ TEST_F(ProgramTest, EachBadInputGivesItsMessageAndNoOutput) {
          "small.musicxml",
          kOneMeasure,
          "--measures 1-2",
-         {"small.musicxml", "selection outside the score", "measures 1-2", "has 1 measures"}},
+         {"small.musicxml", "selection outside the score", "no measure numbered 2",
+          "numbered 1 to 1"}},
         {"staves outside the score",
          "small.musicxml",
          kOneMeasure,
          "--staves 2-2",
          {"small.musicxml", "selection outside the score", "staves 2-2"}},
-        {"measures the wrong way round",
+        {"a measure number the score lacks",
          "small.musicxml",
          kOneMeasure,
          "--measures 1-0",
-         {"selection outside the score"}},
+         {"selection outside the score", "no measure numbered 0"}},
+        {"measures the wrong way round",
+         "two.musicxml",
+         Score("<measure number=\"1\"><attributes><divisions>1</divisions></attributes>\n" +
+               Note("1") + "</measure>\n<measure number=\"2\">" + Note("1") + "</measure>\n"),
+         "--measures 2-1",
+         {"two.musicxml", "reversed range", "measure 1 comes before measure 2"}},
         {"a key the host cannot hold",
          "key.musicxml",
          Score("<measure><attributes><divisions>1</divisions>\n<key><fifths>9</fifths></key></"
@@ -256,7 +263,7 @@ TEST_F(ProgramTest, HelpVersionAndUsageErrors) {
     EXPECT_EQ(version.status, 0);
     EXPECT_NE(version.out.find("cantilexia"), std::string::npos);
     for (const char* wrong : {"", "apply", "apply x.musicxml --style french",
-                              "apply x.musicxml --measures two-three", "fly"}) {
+                              "apply x.musicxml --measures 3-", "fly"}) {
         SCOPED_TRACE(wrong);
         const Outcome outcome = Run(wrong);
         EXPECT_EQ(outcome.status, 2);

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OracleRegion, NotesOutsideTheChosenMeasuresAndStavesKeepTheirHeads) {
     cantilexia::Selection selection;
-    selection.measures = {{4, 9}};
+    selection.measures = {{"4", "9"}};
     selection.staves = {{2, 3}};
     const Counts counts = CheckScore("all_keys.musicxml", NamingStyle::kEnglish, selection);
     EXPECT_GT(counts.lettered, 0);
@@ -122,7 +122,7 @@ TEST(OracleRegion, PositionsBoundTheFirstAndLastMeasure) {
     // The scale of measure 2 is eight eighths: the region takes the notes
     // from the second beat of measure 2 to the third beat of measure 3.
     cantilexia::Selection selection;
-    selection.measures = {{2, 3}};
+    selection.measures = {{"2", "3"}};
     selection.staves = {{1, 1}};
     selection.startPosition = 1024;
     selection.endPosition = 2048;

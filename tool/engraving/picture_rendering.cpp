@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -22,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kResolution = "-dresolution=150";
 constexpr std::size_t kMostMessageLines = 12;
 
 struct FormatInfo {
@@ -43,13 +44,15 @@ const FormatInfo& InfoOf(PictureFormat format) {
     return kFormats[0];
 }
 
-// A scratch directory beside the picture, so that the rename stays on one
-// file system; removed with everything in it when the render is done.
+// A scratch folder of its own under the system's temporary folder, removed
+// with everything in it when the render is done, whatever happened.
 class ScratchDirectory {
   public:
-    explicit ScratchDirectory(const fs::path& beside) {
-        std::string pattern = (beside / ".cantilexia-render-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    ScratchDirectory() {
+        std::error_code error;
+        std::string pattern =
+            (fs::temp_directory_path(error) / "cantilexia-render-XXXXXX").string();
+        if (!error && mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     }
     ~ScratchDirectory() {
         if (path_.empty()) return;
@@ -71,19 +74,24 @@ std::string ReadWhole(const fs::path& path) {
     return text.str();
 }
 
-// LilyPond's own account of the failure: its error lines with what follows
-// each, or the end of its output when it names no error.
-std::string LilyPondMessage(const std::string& log) {
+std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
-    std::istringstream in(log);
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A program's own account of its failure: its error lines with what follows
+// each, or the end of its output when it names no error.
+std::string FailureMessage(const std::string& log) {
+    const std::vector<std::string> lines = Lines(log);
     std::vector<std::string> chosen;
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (lines[k].find("error") == std::string::npos) continue;
+        if (lines[k].find("rror") == std::string::npos) continue;
         chosen.push_back(lines[k]);
         // The source line and the column marker that LilyPond prints after an error.
         for (std::size_t next = k + 1; next < lines.size() && next <= k + 2; ++next) {
-            if (lines[next].find("error") != std::string::npos) break;
+            if (lines[next].find("rror") != std::string::npos) break;
             chosen.push_back(lines[next]);
         }
     }
@@ -98,16 +106,32 @@ std::string LilyPondMessage(const std::string& log) {
     return message;
 }
 
-// Runs the program with its arguments, no shell, standard output and error
-// into `logPath`. Answers the exit status, or -1 with `problem` set.
-int RunProgram(const std::vector<std::string>& arguments, const fs::path& logPath,
-               std::string& problem) {
+// The converter's warnings about what it could not carry, each once.
+std::vector<std::string> ConverterWarnings(const std::string& log) {
+    std::vector<std::string> warnings;
+    for (const std::string& line : Lines(log)) {
+        const std::size_t at = line.find("warning: ");
+        if (at == std::string::npos) continue;
+        const std::string warning = line.substr(at + 9);
+        if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end()) {
+            warnings.push_back(warning);
+        }
+    }
+    return warnings;
+}
+
+// Runs the program with its arguments, no shell, in `directory`, standard
+// output and error into `logPath`. Answers the exit status, or -1 with
+// `problem` set.
+int RunProgram(const std::vector<std::string>& arguments, const fs::path& directory,
+               const fs::path& logPath, std::string& problem) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -131,6 +155,36 @@ int RunProgram(const std::vector<std::string>& arguments, const fs::path& logPat
     return -1;
 }
 
+// The page number of a file LilyPond wrote for one page ("score-3.svg",
+// "score-page3.png"); 0 for a file of the whole score ("score.pdf").
+std::optional<int> PageOf(const std::string& name, const std::string& stem,
+                          const std::string& extension) {
+    if (name == stem + extension) return 0;
+    static const std::regex page(R"(^-(?:page)?(\d+)$)");
+    if (name.size() <= stem.size() + extension.size() || name.rfind(stem, 0) != 0 ||
+        name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+        return std::nullopt;
+    }
+    const std::string middle =
+        name.substr(stem.size(), name.size() - stem.size() - extension.size());
+    std::smatch match;
+    if (!std::regex_match(middle, match, page)) return std::nullopt;
+    return std::stoi(match[1].str());
+}
+
+std::vector<PicturePage> CollectPages(const fs::path& directory, const std::string& stem,
+                                      const std::string& extension) {
+    std::map<int, fs::path> found;
+    for (const auto& item : fs::directory_iterator(directory)) {
+        if (const auto page = PageOf(item.path().filename().string(), stem, extension)) {
+            found[*page] = item.path();
+        }
+    }
+    std::vector<PicturePage> pages;
+    for (const auto& [page, path] : found) pages.push_back({ReadWhole(path)});
+    return pages;
+}
+
 }  // namespace
 
 std::optional<PictureFormat> PictureFormatOf(const std::string& path) {
@@ -143,60 +197,69 @@ std::optional<PictureFormat> PictureFormatOf(const std::string& path) {
     return std::nullopt;
 }
 
-RenderResult RenderPicture(const std::string& lilypondSource, const std::string& picturePath,
-                           const std::string& lilypond) {
+std::string ConverterScriptPath() {
+    return ZV_ENGRAVING_DIR "/lettered_musicxml2ly.py";
+}
+
+RenderResult RenderPictures(const std::string& musicxml, const PictureRequest& request,
+                            const EngravingPrograms& programs) {
     RenderResult result;
-    const std::optional<PictureFormat> format = PictureFormatOf(picturePath);
-    if (!format) {
-        result.message = picturePath + ": the picture's extension must be .svg, .png or .pdf";
-        return result;
-    }
-    const FormatInfo& info = InfoOf(*format);
-    const fs::path target = fs::absolute(picturePath);
-    ScratchDirectory scratch(target.parent_path());
+    const FormatInfo& info = InfoOf(request.format);
+    ScratchDirectory scratch;
     if (scratch.Path().empty()) {
         result.message =
-            picturePath + ": cannot make a scratch directory beside it: " + std::strerror(errno);
+            std::string("cannot make a scratch folder for LilyPond: ") + std::strerror(errno);
         return result;
     }
-    const fs::path source = scratch.Path() / "score.ly";
     {
-        std::ofstream out(source, std::ios::binary);
-        out << lilypondSource;
+        std::ofstream out(scratch.Path() / "score.musicxml", std::ios::binary);
+        out << musicxml;
         if (!out.flush()) {
-            result.message = picturePath + ": cannot write the LilyPond file beside it";
+            result.message = "cannot write the score for LilyPond's converter";
             return result;
         }
     }
-    const fs::path log = scratch.Path() / "lilypond.log";
-    const std::vector<std::string> arguments = {lilypond,
-                                                info.option,
-                                                "-dcrop",
-                                                "-dno-point-and-click",
-                                                kResolution,
-                                                "-o",
-                                                (scratch.Path() / "score").string(),
-                                                source.string()};
+
+    std::vector<std::string> convert = {programs.python,   ConverterScriptPath(),
+                                        "--musicxml2ly",   programs.musicxml2ly,
+                                        "--paper",         request.paper,
+                                        "--first-measure", std::to_string(request.firstMeasure),
+                                        "--last-measure",  std::to_string(request.lastMeasure)};
+    if (request.crop) convert.push_back("--one-page");
+    convert.push_back("score.musicxml");
+    convert.push_back("score.ly");
+    const fs::path converterLog = scratch.Path() / "converter.log";
     std::string problem;
-    const int status = RunProgram(arguments, log, problem);
+    int status = RunProgram(convert, scratch.Path(), converterLog, problem);
+    const std::string converterOutput = ReadWhole(converterLog);
     if (status != 0) {
         result.message =
-            "LilyPond could not engrave " + picturePath + ": " +
+            "LilyPond's converter could not convert the score: " +
+            (status < 0 ? problem : "musicxml2ly exited with status " + std::to_string(status)) +
+            FailureMessage(converterOutput);
+        return result;
+    }
+    result.warnings = ConverterWarnings(converterOutput);
+    result.lilypond = ReadWhole(scratch.Path() / "score.ly");
+
+    std::vector<std::string> engrave = {programs.lilypond, info.option, "-dno-point-and-click",
+                                        "-dresolution=" + std::to_string(request.resolution)};
+    if (request.crop) engrave.push_back("-dcrop");
+    engrave.insert(engrave.end(), {"-o", "score", "score.ly"});
+    const fs::path lilypondLog = scratch.Path() / "lilypond.log";
+    status = RunProgram(engrave, scratch.Path(), lilypondLog, problem);
+    if (status != 0) {
+        result.message =
+            "LilyPond could not engrave the score: " +
             (status < 0 ? problem : "lilypond exited with status " + std::to_string(status)) +
-            LilyPondMessage(ReadWhole(log));
+            FailureMessage(ReadWhole(lilypondLog));
         return result;
     }
-    // The cropped page holds the music alone, without the paper around it.
-    const fs::path picture = scratch.Path() / (std::string("score.cropped") + info.extension);
-    std::error_code error;
-    if (!fs::is_regular_file(picture, error)) {
-        result.message = "LilyPond could not engrave " + picturePath + ": it wrote no picture" +
-                         LilyPondMessage(ReadWhole(log));
-        return result;
-    }
-    fs::rename(picture, target, error);
-    if (error) {
-        result.message = picturePath + ": cannot put the picture in place: " + error.message();
+    result.pages =
+        CollectPages(scratch.Path(), request.crop ? "score.cropped" : "score", info.extension);
+    if (result.pages.empty()) {
+        result.message = "LilyPond could not engrave the score: it wrote no picture" +
+                         FailureMessage(ReadWhole(lilypondLog));
         return result;
     }
     result.ok = true;
