@@ -94,16 +94,16 @@ constexpr int kMaxNotesPerEntry = 12;
 
 // The host's entry record; entries lie back to back in a frame's entry array.
 struct EXENTRY {
-    std::int32_t entryNumber;             // unique in the document; details hang under it
-    std::int16_t duration;                // duration units, 1024 to a quarter
-    std::uint8_t reserved6[2];            // carried unchanged
-    std::uint32_t flags;                  // entry flags
-    std::uint16_t flags2;                 // second flag word
-    std::int16_t noteCount;               // notes in use, 0 to 12
-    EXNOTE notes[kMaxNotesPerEntry];      // the first noteCount are in use
-    std::int32_t position;                // duration position within the measure
-    std::uint8_t reserved140[4];          // carried unchanged
-    std::int16_t clef;                    // clef definition in effect at the entry
+    std::int32_t entryNumber;         // unique in the document; details hang under it
+    std::int16_t duration;            // duration units, 1024 to a quarter
+    std::uint8_t reserved6[2];        // carried unchanged
+    std::uint32_t flags;              // entry flags
+    std::uint16_t flags2;             // second flag word
+    std::int16_t noteCount;           // notes in use, 0 to 12
+    EXNOTE notes[kMaxNotesPerEntry];  // the first noteCount are in use
+    std::int32_t position;            // duration position within the measure
+    std::uint8_t reserved140[4];      // carried unchanged
+    std::int16_t clef;                // clef definition in effect at the entry
 };
 ZV_CHECK_SIZE_ALWAYS(EXENTRY, 146);
 ZV_CHECK_LAYOUT_ALWAYS(EXENTRY, duration, 4);
@@ -116,7 +116,7 @@ ZV_CHECK_LAYOUT_ALWAYS(EXENTRY, clef, 144);
 
 // Entry flags (EXENTRY::flags).
 namespace entryflags {
-constexpr std::uint32_t kNote = 0x40000000;                // a note or chord; clear: a rest
+constexpr std::uint32_t kNote = 0x40000000;                 // a note or chord; clear: a rest
 constexpr std::uint32_t kRestGivenNoteRecord = 0x01000000;  // set by frame cleaning
 constexpr std::uint32_t kNoteDetail = 0x00400000;
 constexpr std::uint32_t kArticulation = 0x00200000;
@@ -143,11 +143,11 @@ ZV_CHECK_SIZE_ALWAYS(EDTTuplet2005, 30);
 
 // A tuplet record of a frame's tuplet array.
 struct EXTUPLET {
-    std::int16_t entryIndex;       // index in the frame's entry array of the first entry
+    std::int16_t entryIndex;  // index in the frame's entry array of the first entry
     std::uint8_t reserved2[2];
-    std::int16_t inci;             // the tuplet's increment on that entry
+    std::int16_t inci;  // the tuplet's increment on that entry
     std::uint8_t reserved6[4];
-    EDTTuplet2005 definition;      // the tuplet's definition
+    EDTTuplet2005 definition;  // the tuplet's definition
 };
 ZV_CHECK_SIZE_ALWAYS(EXTUPLET, 40);
 ZV_CHECK_LAYOUT_ALWAYS(EXTUPLET, inci, 4);
@@ -161,11 +161,11 @@ struct EXTGF2005a {
     std::int16_t meas;           // measure number
     std::int16_t layer;          // layer index, from 0
     std::uint8_t reserved10[2];
-    std::int16_t frame;          // a value the host keeps with the frame
-    EXENTRY* entries;            // entry array, owned by the host
-    std::int16_t entryCount;     // records in the entry array
-    EXTUPLET* tuplets;           // tuplet array, owned by the host
-    std::int16_t tupletCount;    // records in the tuplet array
+    std::int16_t frame;        // a value the host keeps with the frame
+    EXENTRY* entries;          // entry array, owned by the host
+    std::int16_t entryCount;   // records in the entry array
+    EXTUPLET* tuplets;         // tuplet array, owned by the host
+    std::int16_t tupletCount;  // records in the tuplet array
 };
 ZV_CHECK_SIZE(EXTGF2005a, 26);
 ZV_CHECK_LAYOUT(EXTGF2005a, frame, 12);
@@ -218,6 +218,26 @@ struct ECommandDescription {
 };
 ZV_CHECK_SIZE_ALWAYS(ECommandDescription, 196);
 ZV_CHECK_LAYOUT_ALWAYS(ECommandDescription, flags1, 192);
+
+// A measure's settings (tag 'SOMS', keyed by the measure's number). The key
+// and the time signature are named; the other words are carried unchanged.
+struct EMeasureSpec {
+    std::uint16_t reserved0;     // carried unchanged
+    std::uint16_t keySig;        // the host's key value in force in the measure
+    std::int16_t beats;          // the time signature: beats ...
+    std::int16_t beatDuration;   // ... of this duration, in host units
+    std::uint16_t auxFlags;      // display flags
+    std::uint16_t meFlags;       // display flags
+    std::uint8_t reserved12[4];  // carried unchanged
+    std::uint16_t newFlags;      // display flags
+    std::uint8_t reserved18[8];  // carried unchanged
+};
+ZV_CHECK_SIZE_ALWAYS(EMeasureSpec, 26);
+ZV_CHECK_LAYOUT_ALWAYS(EMeasureSpec, keySig, 2);
+ZV_CHECK_LAYOUT_ALWAYS(EMeasureSpec, beats, 4);
+ZV_CHECK_LAYOUT_ALWAYS(EMeasureSpec, beatDuration, 6);
+ZV_CHECK_LAYOUT_ALWAYS(EMeasureSpec, auxFlags, 8);
+ZV_CHECK_LAYOUT_ALWAYS(EMeasureSpec, newFlags, 16);
 
 // A notehead modification: an entry detail (tag 0x4502636E) that draws one
 // note's head, named by its note ID, with a chosen character, font and size.

@@ -6,41 +6,14 @@
 #include <sstream>
 #include <string_view>
 
-#include "sim_tags.h"
+#include "stored_records.h"
 
 namespace cantilexia {
 namespace {
 
-constexpr const char* kNoteheadFont = "Finale Cantilexia";
-constexpr std::size_t kNoteheadSize = sizeof(EDTNoteheadMod);
-
 // Elements that follow <notehead-text> within a <note>.
 constexpr std::string_view kAfterNoteheadText[] = {"staff", "beam", "notations",
                                                    "lyric", "play", "listen"};
-
-std::optional<EDTNoteheadMod> NoteheadOf(const simhost::SimDocument& document,
-                                         std::int32_t entryNumber, std::int16_t noteID) {
-    const simhost::RecordStore& records = document.Records();
-    for (std::int16_t inci = 0; inci >= 0; ++inci) {
-        EDataID id{};
-        id.entryDetail.entryNumber = entryNumber;
-        id.entryDetail.inci = inci;
-        const simhost::RecordBytes* bytes =
-            records.Find(records.KeyOf(simhost::tags::kNoteheadMod, id));
-        if (bytes == nullptr) break;
-        if (bytes->size() != kNoteheadSize) continue;
-        EDTNoteheadMod record;
-        std::memcpy(&record, bytes->data(), kNoteheadSize);
-        if (record.noteID == noteID) return record;
-    }
-    return std::nullopt;
-}
-
-bool IsLetterNamedFont(const simhost::SimDocument& document, const EDTNoteheadMod& record) {
-    const std::string* font = document.FontName(record.fontNumber);
-    return (record.flags & noteheadflags::kCustomGlyph) != 0 && font != nullptr &&
-           *font == kNoteheadFont;
-}
 
 pugi::xml_node InsertionPoint(const pugi::xml_node& note) {
     for (const pugi::xml_node& child : note.children()) {
@@ -114,8 +87,8 @@ std::vector<NoteResult> ApplyNoteheads(ImportedScore& score, const simhost::SimD
             result.outcome = NoteOutcome::kRest;
         } else if (!InRegion(region, note)) {
             result.outcome = NoteOutcome::kOutside;
-        } else if (const auto record = NoteheadOf(document, note.entryNumber, note.noteID);
-                   record && IsLetterNamedFont(document, *record)) {
+        } else if (const auto record =
+                       simhost::LetterNameHeadOf(document, note.entryNumber, note.noteID)) {
             result.character = record->customChar;
             result.glyph = DecodeNoteheadGlyph(static_cast<std::uint8_t>(record->customChar));
             if (result.glyph) {

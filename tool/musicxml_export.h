@@ -14,12 +14,11 @@
 
 namespace cantilexia {
 
-// The glyph decoder is the harness's, shared with the engraving.
-using harness::DecodeNoteheadGlyph;
-using harness::GlyphClass;
-using harness::GlyphClassName;
-using harness::kGlyphClassCount;
-using harness::NoteheadGlyph;
+using simhost::DecodeNoteheadGlyph;
+using simhost::GlyphClass;
+using simhost::GlyphClassName;
+using simhost::kGlyphClassCount;
+using simhost::NoteheadGlyph;
 
 enum class NoteOutcome {
     kLettered,   // a letter-name glyph: written as <notehead-text>

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "demo_document.h"
-#include "sim_tags.h"
 #include "simhost.h"
 #include "spelled_pitch.h"
+#include "stored_records.h"
 
 namespace harness {
 namespace {
@@ -18,8 +18,13 @@ namespace {
 using simhost::CellLayer;
 using simhost::Host;
 
-constexpr std::size_t kNoteheadSize = 20;
-using NoteheadBytes = std::array<std::uint8_t, kNoteheadSize>;
+using Noteheads = std::vector<EDTNoteheadMod>;
+
+// Whether two lists hold the same records, byte for byte.
+bool SameNoteheads(const Noteheads& a, const Noteheads& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(EDTNoteheadMod)) == 0);
+}
 
 constexpr int kCommandCount = 2;
 constexpr const char* kCommandNames[kCommandCount] = {"English", "N. European"};
@@ -36,20 +41,12 @@ struct ScoreItem {
     // Why the commands must leave it alone; null when they must write its head.
     const char* untouched = nullptr;
     // The note's notehead modifications after each command (before: index 0).
-    std::array<std::vector<NoteheadBytes>, kCommandCount + 1> noteheads;
+    std::array<Noteheads, kCommandCount + 1> noteheads;
 };
 
-std::uint16_t Word(const std::uint8_t* bytes, std::size_t offset) {
-    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
 std::uint16_t KeyOfMeasure(std::int16_t measure) {
-    const simhost::RecordStore& records = Host().Document().Records();
-    EDataID id{};
-    id.other.cmper = static_cast<std::uint16_t>(measure);
-    const simhost::RecordBytes* record = records.Find(records.KeyOf(simhost::tags::kMeasure, id));
-    if (record == nullptr || record->size() < simhost::tags::kMeasureRecordSize) return 0xFFFF;
-    return Word(record->data(), simhost::tags::kMeasureKeyOffset);
+    const std::optional<EMeasureSpec> spec = simhost::MeasureSpecOf(Host().Document(), measure);
+    return spec ? spec->keySig : 0xFFFF;
 }
 
 std::string KeyName(std::uint16_t keyValue) {
@@ -60,26 +57,6 @@ std::string KeyName(std::uint16_t keyValue) {
     if (pitch.alteration > 0) name += "-sharp";
     if (pitch.alteration < 0) name += "-flat";
     return name + ((keyValue >> 8) != 0 ? " minor" : " major");
-}
-
-// Every notehead modification of the entry that names the note's ID.
-std::vector<NoteheadBytes> NoteheadsOf(std::int32_t entryNumber, std::int16_t noteID) {
-    const simhost::RecordStore& records = Host().Document().Records();
-    std::vector<NoteheadBytes> found;
-    for (std::int16_t inci = 0; inci < 0x7FFF; ++inci) {
-        EDataID id{};
-        id.entryDetail.entryNumber = entryNumber;
-        id.entryDetail.inci = inci;
-        const simhost::RecordBytes* record =
-            records.Find(records.KeyOf(simhost::tags::kNoteheadMod, id));
-        if (record == nullptr) break;
-        if (record->size() != kNoteheadSize) continue;
-        if (static_cast<std::int16_t>(Word(record->data(), 0)) != noteID) continue;
-        NoteheadBytes bytes{};
-        std::copy(record->begin(), record->end(), bytes.begin());
-        found.push_back(bytes);
-    }
-    return found;
 }
 
 const EXENTRY* StoredEntry(const CellLayer& where, std::int32_t entryNumber) {
@@ -136,7 +113,9 @@ std::vector<ScoreItem> ItemsOfScore(const EREGION& selection) {
 
 void NoteNoteheads(std::vector<ScoreItem>& items, std::size_t stage) {
     for (ScoreItem& item : items) {
-        if (!item.rest) item.noteheads[stage] = NoteheadsOf(item.entryNumber, item.note.noteID);
+        if (!item.rest)
+            item.noteheads[stage] =
+                simhost::NoteheadModsOf(Host().Document(), item.entryNumber, item.note.noteID);
     }
 }
 
@@ -148,10 +127,10 @@ struct AfterCommand {
 };
 
 // "0xFF64 'd'": the notehead character as stored, and the glyph it draws.
-std::string GlyphText(const std::vector<NoteheadBytes>& noteheads) {
+std::string GlyphText(const Noteheads& noteheads) {
     if (noteheads.empty()) return "-";
     if (noteheads.size() > 1) return std::to_string(noteheads.size()) + " noteheads";
-    const std::uint16_t character = Word(noteheads.front().data(), 6);
+    const std::uint16_t character = noteheads.front().customChar;
     const unsigned code = character & 0xFFu;
     char text[24];
     if (code >= 0x20 && code < 0x7F) {
@@ -188,20 +167,19 @@ void PrintReport(std::FILE* out, const EREGION& selection, const std::vector<Sco
         const std::string pitch = item.rest ? "rest" : PitchName(item.pitch);
         std::fprintf(out, "  %5d %5d %5d %5d  %-6s ", item.where.staff, item.where.layer,
                      item.position, item.duration, pitch.c_str());
-        if (item.untouched != nullptr && item.noteheads[1] == item.noteheads[0] &&
-            item.noteheads[2] == item.noteheads[0]) {
+        if (item.untouched != nullptr && SameNoteheads(item.noteheads[1], item.noteheads[0]) &&
+            SameNoteheads(item.noteheads[2], item.noteheads[0])) {
             std::fprintf(out, "(%s)\n", item.untouched);
             continue;
         }
         std::fprintf(out, "%-14s %s", GlyphText(item.noteheads[1]).c_str(),
                      GlyphText(item.noteheads[2]).c_str());
         if (item.noteheads[0].size() == 1) {
-            const NoteheadBytes& had = item.noteheads[0].front();
-            const std::string* hadFont =
-                Host().Document().FontName(static_cast<std::int16_t>(Word(had.data(), 10)));
-            std::fprintf(out, "  (replaces 0x%04X of \"%s\" at %d%%, size %d)", Word(had.data(), 6),
-                         hadFont != nullptr ? hadFont->c_str() : "?", Word(had.data(), 2),
-                         Word(had.data(), 12));
+            const EDTNoteheadMod& had = item.noteheads[0].front();
+            const std::string* hadFont = Host().Document().FontName(had.fontNumber);
+            std::fprintf(out, "  (replaces 0x%04X of \"%s\" at %d%%, size %d)",
+                         static_cast<unsigned>(had.customChar),
+                         hadFont != nullptr ? hadFont->c_str() : "?", had.percent, had.fontSize);
         }
         std::fprintf(out, "\n");
     }
@@ -235,19 +213,15 @@ std::string Where(const ScoreItem& item) {
 // The 20 bytes every written notehead holds: the note ID, 100 percent, the
 // character 0xFF00 plus a glyph code, the custom-glyph flag, the font
 // "Finale Cantilexia", 24 points; everything else zero.
-bool IsLetterNotehead(const NoteheadBytes& bytes, std::int16_t noteID) {
-    NoteheadBytes expected{};
-    const auto put = [&expected](std::size_t offset, std::uint16_t value) {
-        expected[offset] = static_cast<std::uint8_t>(value & 0xFF);
-        expected[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-    };
-    put(0, static_cast<std::uint16_t>(noteID));
-    put(2, 100);
-    put(6, static_cast<std::uint16_t>(0xFF00 | bytes[6]));
-    put(8, 0x0001);
-    put(10, static_cast<std::uint16_t>(simhost::kDemoCantilexiaFont));
-    put(12, 24);
-    return bytes == expected && bytes[6] != 0;
+bool IsLetterNotehead(const EDTNoteheadMod& record, std::int16_t noteID) {
+    EDTNoteheadMod expected{};
+    expected.noteID = noteID;
+    expected.percent = 100;
+    expected.customChar = static_cast<std::uint16_t>(0xFF00 | (record.customChar & 0xFF));
+    expected.flags = noteheadflags::kCustomGlyph;
+    expected.fontNumber = simhost::kDemoCantilexiaFont;
+    expected.fontSize = 24;
+    return std::memcmp(&record, &expected, sizeof record) == 0 && (record.customChar & 0xFF) != 0;
 }
 
 void CheckCommand(Checks& checks, int command, const AfterCommand& state,
@@ -261,10 +235,10 @@ void CheckCommand(Checks& checks, int command, const AfterCommand& state,
     int untouched = 0;
     bool allRight = true;
     for (const ScoreItem& item : items) {
-        const std::vector<NoteheadBytes>& after = item.noteheads[stage];
+        const Noteheads& after = item.noteheads[stage];
         if (item.untouched != nullptr) {
             // Rests get no notehead; other notes keep what they had.
-            const bool same = item.rest ? after.empty() : after == item.noteheads[0];
+            const bool same = item.rest ? after.empty() : SameNoteheads(after, item.noteheads[0]);
             if (!same) checks.Check(false, name + Where(item) + " left as it was");
             allRight = allRight && same;
             ++untouched;
@@ -293,7 +267,7 @@ void CheckOnlyBsChange(Checks& checks, const std::vector<ScoreItem>& items) {
     bool onlyBs = true;
     for (const ScoreItem& item : items) {
         if (item.rest || item.untouched != nullptr) continue;
-        const bool differs = item.noteheads[1] != item.noteheads[2];
+        const bool differs = !SameNoteheads(item.noteheads[1], item.noteheads[2]);
         const bool isB =
             item.pitch.letter == 'B' && item.pitch.alteration >= -1 && item.pitch.alteration <= 1;
         if (differs != isB) checks.Check(false, "command 1 after 0: " + Where(item));

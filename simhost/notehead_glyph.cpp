@@ -1,6 +1,6 @@
 #include "notehead_glyph.h"
 
-namespace harness {
+namespace simhost {
 namespace {
 
 // Each class draws three glyphs per letter from A to G (natural, sharp,
@@ -56,4 +56,4 @@ std::optional<NoteheadGlyph> DecodeNoteheadGlyph(std::uint8_t character) {
     return std::nullopt;
 }
 
-}  // namespace harness
+}  // namespace simhost

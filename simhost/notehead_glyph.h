@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace harness {
+namespace simhost {
 
 enum class GlyphClass { kShort, kHalf, kWhole };
 inline constexpr int kGlyphClassCount = 3;
@@ -25,4 +25,4 @@ struct NoteheadGlyph {
 // letter-name glyph.
 std::optional<NoteheadGlyph> DecodeNoteheadGlyph(std::uint8_t character);
 
-}  // namespace harness
+}  // namespace simhost

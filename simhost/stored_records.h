@@ -1,0 +1,35 @@
+// Reading back what a command left in the simulated host's document: the
+// notehead modifications stored for a note and the measure settings, each
+// through the host's checked record type. The tool's export, its pictures
+// and the demo's checks all read the document through these, so they can
+// never disagree about a note.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "records.h"
+#include "sim_document.h"
+
+namespace simhost {
+
+// Every notehead modification stored for the note `noteID` of the entry, in
+// increment order (the walk ends at the first missing increment). Records of
+// another size than the host's notehead modification are passed over.
+std::vector<EDTNoteheadMod> NoteheadModsOf(const SimDocument& document, std::int32_t entryNumber,
+                                           std::int16_t noteID);
+
+// Whether the record draws a glyph of the letter-name font "Finale Cantilexia".
+bool IsLetterNameHead(const SimDocument& document, const EDTNoteheadMod& record);
+
+// The first of the note's notehead modifications, when it draws a glyph of
+// the letter-name font.
+std::optional<EDTNoteheadMod> LetterNameHeadOf(const SimDocument& document,
+                                               std::int32_t entryNumber, std::int16_t noteID);
+
+// The measure's settings; none when the measure has no record of the
+// host's size.
+std::optional<EMeasureSpec> MeasureSpecOf(const SimDocument& document, std::int16_t measure);
+
+}  // namespace simhost
