@@ -16,6 +16,7 @@ Runs the musicxml2ly that LilyPond installs, unchanged but for a few hooks:
 - bar numbers follow the score's own `number` attributes where they are
   plain integers, and stand at the start of every line;
 - `--paper` sets the paper, and the pages carry numbers from the first on;
+- lyrics stay with their notes past grace notes;
 - faults of the converter that stop LilyPond are mended: dynamics whose
   name LilyPond cannot parse (such as "cresc.") are written as text, and
   pitches beyond double sharps and flats are spelled as LilyPond can read.
@@ -252,6 +253,26 @@ class Extension:
 
             musicexp.Pitch.print_ly = print_ly
 
+    def hook_lyrics_over_graces(self):
+        """LilyPond sets lyrics to the main notes only, so a grace note
+        without a syllable gets no skip in the lyrics (the converter gives it
+        one, which shifts every later syllable of the verse)."""
+        converter = self.converter
+        musicxml = self.musicxml
+        original = converter.extract_lyrics
+
+        def extract_lyrics(voice, lyric_key, lyrics_dict):
+            elements = voice._elements
+            voice._elements = [element for element in elements
+                               if not (isinstance(element, musicxml.Note) and element.is_grace()
+                                       and not element.get_typed_children(musicxml.Lyric))]
+            try:
+                original(voice, lyric_key, lyrics_dict)
+            finally:
+                voice._elements = elements
+
+        converter.extract_lyrics = extract_lyrics
+
     def install(self):
         self.hook_letter_heads()
         self.hook_measure_timeline()
@@ -260,6 +281,7 @@ class Extension:
         self.hook_preamble()
         self.hook_dynamics()
         self.hook_pitch_names()
+        self.hook_lyrics_over_graces()
 
 
 # Children of <attributes> in the order MusicXML writes them, and whether
