@@ -22,3 +22,6 @@ zv_unit_test(binding_no_host NO_HOST SOURCES shapes/binding_no_host_test.cpp)
 zv_unit_test(console_lines SOURCES shapes/console_lines_test.cpp)
 zv_unit_test(console_failed_creation SOURCES shapes/console_failed_creation_test.cpp)
 zv_unit_test(base_object SOURCES shapes/base_object_test.cpp)
+
+# A host whose raw text grows between the framework's two size asks.
+zv_unit_test(raw_text_growing_host SOURCES shapes/raw_text_growing_host_test.cpp)

@@ -12,7 +12,8 @@ if(ZV_WINDOWS)
            WORKING_DIRECTORY $<TARGET_FILE_DIR:FINALE>)
   zv_register_test(harness_demo)
   add_test(NAME dll_exports_and_imports
-           COMMAND ${PROJECT_SOURCE_DIR}/tools/check-dll-exports $<TARGET_FILE:zvcantilexia>)
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/check-dll-exports $<TARGET_FILE:zvcantilexia>
+                   ${PROJECT_SOURCE_DIR}/plugin/zvcantilexia.def)
   include(${CMAKE_CURRENT_SOURCE_DIR}/native_twin.cmake)
   add_test(NAME demo_same_on_windows_and_linux
            COMMAND ${PROJECT_SOURCE_DIR}/tools/compare-demo-runs ${ZV_NATIVE_TWIN}

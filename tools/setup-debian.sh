@@ -7,10 +7,9 @@
 # valgrind (callgrind) for the benchmarks' instruction counts, and
 # LilyPond to engrave the processed scores (its ghostscript draws PNG and PDF,
 # its fonts come with it, so no recommended package is needed).
-# Safe to run again: apt skips what is already there.
+# Quick when everything is there: apt runs only for missing packages; without
+# root or sudo it names the missing packages and how to install them, and stops.
 set -euo pipefail
-
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 packages=(
   build-essential cmake ninja-build clang clang-format libclang-rt-14-dev
@@ -22,16 +21,28 @@ packages=(
   lilypond
 )
 
-need_install=0
+missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need_install=1
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+[ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$need_install" -eq 1 ]; then
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    as_root dpkg --add-architecture i386
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  as_root apt-get update -qq
-  as_root apt-get install -y -qq --no-install-recommends "${packages[@]}"
+if [ "$(id -u)" -eq 0 ]; then
+  as_root() { "$@"; }
+elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+  as_root() { sudo "$@"; }
+else
+  # Without root, say what is missing and how to install it, and stop.
+  echo "setup: these Debian packages are missing: ${missing[*]}" >&2
+  echo "setup: install them as root with:" >&2
+  case " ${missing[*]} " in *":i386 "*) echo "  dpkg --add-architecture i386" >&2 ;; esac
+  echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+  exit 1
 fi
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  as_root dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+as_root apt-get update -qq
+as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"

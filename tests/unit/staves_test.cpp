@@ -140,6 +140,7 @@ TEST_F(Staves, TranspositionWordReadsInBothForms) {
         {0xC041, 1, 1, false, true, false},      // bits 14 and 15 leave the fields alone
         {0x6820, 32, -8, true, false, false},    // chromatic alteration at its smallest
         {0x0820, -32, -32, false, false, true},  // by key: both fields at their smallest
+        {0x00FE, 3, -2, false, false, true},     // by key: interval and alteration apart
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "word 0x" << std::hex << c.word);
@@ -391,6 +392,7 @@ TEST_F(Staves, ActualDisplacementAddsClefOffsetAndTranspositionInterval) {
         {"clef only", true, 7, false, 0, 10},
         {"chromatic transposition, alteration unused", false, 0, true, 0x2FFE, 1},
         {"no transposition", true, -2, true, 0x0000, 1},
+        {"key-based transposition, interval 3 and alteration -2", false, 0, true, 0x00FE, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
