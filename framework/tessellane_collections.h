@@ -7,6 +7,7 @@
 
 #include "records.h"
 #include "tessellane_core.h"
+#include "tessellane_entrydetail.h"
 
 class FCIteratorHandler;
 class FCNoteEntry;

@@ -174,9 +174,3 @@ class __FCCellDetail : public __FCBaseData {
   private:
     FCCell* _connectCell = nullptr;
 };
-
-// Strings, raw texts and text blocks.
-#include "tessellane_text.h"
-
-// Records attached to a note entry, keyed by entry number and increment.
-#include "tessellane_entrydetail.h"

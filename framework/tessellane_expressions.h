@@ -9,6 +9,7 @@
 #include "records.h"
 #include "tessellane_collections.h"
 #include "tessellane_core.h"
+#include "tessellane_text.h"
 
 class FCTextExpressionDef;
 

@@ -237,12 +237,3 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
     std::int32_t _measure;
     std::int32_t _staff;
 };
-
-// Details that belong to one note of an entry, and notehead modifications.
-#include "tessellane_notedetails.h"
-
-// The entries of one layer over a range of measures.
-#include "tessellane_entrylayers.h"
-
-// Articulations of note entries and their definitions.
-#include "tessellane_articulations.h"

@@ -7,9 +7,6 @@
 
 #include "tessellane_core.h"
 
-// Expressions of measures, their text definitions and staff lists.
-#include "tessellane_expressions.h"
-
 // The key of one measure as the host encodes it in one 16-bit key value: the
 // high byte is the mode (0 major, 1 minor), the low byte, read as a signed
 // 8-bit number, counts sharps (positive) or flats (negative). Values of 512 and
@@ -160,13 +157,3 @@ class FCMeasure : public __FCNoInciOther {
     FCKeySignature* _keySignature = nullptr;
     Record _record{};
 };
-
-// Staves, the staff settings in force at an entry, and clef definitions.
-#include "tessellane_staves.h"
-
-// The measures of a region, the measure browser, measure-number regions,
-// pages and staff systems.
-#include "tessellane_measurelayout.h"
-
-// MIDI expressions of the cells and their browser.
-#include "tessellane_midi.h"

@@ -6,6 +6,7 @@
 
 #include "records.h"
 #include "tessellane_core.h"
+#include "tessellane_text.h"
 
 class FCNoteEntry;
 

@@ -2,6 +2,8 @@
 #include "cantilexia_changer.h"
 
 #include "hostbind.h"
+#include "tessellane_notedetails.h"
+#include "tessellane_noteentries.h"
 #include "zvcantilexia.h"
 
 const char constCantilexia[] = "Finale Cantilexia";

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tessellane_collections.h"
+#include "tessellane_core.h"
 #include "tessellane_noteentries.h"
 
 // The notehead font of the letter-name glyphs, as the host names it.

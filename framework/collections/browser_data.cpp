@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "tessellane_collections.h"
+#include "tessellane_core.h"
 
 std::int32_t __FCBrowserBaseData::ForEach(FCIteratorHandler* handler) {
     if (handler == nullptr || !handler->PreProcess()) return 0;

@@ -1,6 +1,7 @@
 // The note-entry browser: one entry cell per cell of the region, its entries
 // inside the region handed to the handler, the cell saved on request.
 #include "tessellane_collections.h"
+#include "tessellane_core.h"
 #include "tessellane_noteentries.h"
 
 __FCBase* FCBrowserNoteEntries::FindFirst(FCIteratorHandler* /*handler*/) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tessellane_collections.h"
+#include "tessellane_core.h"
 
 namespace {
 constexpr std::int32_t kGrowthStep = 10;

@@ -1,6 +1,7 @@
 // Data-record collections: every stored record of a kind, cloned into the
 // collection from one working element.
 #include "tessellane_collections.h"
+#include "tessellane_core.h"
 
 void __FCCollectionData::_AddCloneOf(__FCBaseData& working) {
     // A class that cannot clone itself adds nothing rather than a null element.

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "tessellane_collections.h"
+#include "tessellane_entrydetail.h"
 #include "tessellane_noteentries.h"
 
 namespace {

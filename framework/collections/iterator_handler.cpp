@@ -1,6 +1,7 @@
 // The iterator handler's defaults: go on with every element, match none,
 // treat every pair as equal, let every walk proceed.
 #include "tessellane_collections.h"
+#include "tessellane_core.h"
 
 bool FCIteratorHandler::Iterate(__FCBase* /*element*/) {
     return true;

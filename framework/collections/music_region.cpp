@@ -4,6 +4,7 @@
 
 #include "hostbind.h"
 #include "tessellane_collections.h"
+#include "tessellane_core.h"
 
 namespace {
 

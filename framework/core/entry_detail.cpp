@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "hostbind.h"
+#include "tessellane_core.h"
 #include "tessellane_entrydetail.h"
 #include "tessellane_noteentries.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hostbind.h"
+#include "tessellane_core.h"
 #include "tessellane_text.h"
 
 std::uint32_t FCRawText::Tag() {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "hostbind.h"
+#include "tessellane_core.h"
 #include "tessellane_text.h"
 
 void FCTextBlock::DebugDump() {

@@ -1,5 +1,8 @@
 // The articulation record of a note entry, held inside the object.
 #include "hostbind.h"
+#include "tessellane_articulations.h"
+#include "tessellane_core.h"
+#include "tessellane_entrydetail.h"
 #include "tessellane_noteentries.h"
 
 FCArticulation::FCArticulation(std::uint32_t version) : __FCEntryDetail(version) {

@@ -1,4 +1,5 @@
 // The articulations of one note entry.
+#include "tessellane_articulations.h"
 #include "tessellane_noteentries.h"
 
 FCArticulation* FCArticulations::CreateElement(std::uint32_t version) {

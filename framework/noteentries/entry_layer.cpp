@@ -3,6 +3,10 @@
 #include <memory>
 
 #include "hostbind.h"
+#include "tessellane_collections.h"
+#include "tessellane_core.h"
+#include "tessellane_entrylayers.h"
+#include "tessellane_measurelayout.h"
 #include "tessellane_noteentries.h"
 #include "tessellane_scorerecords.h"
 

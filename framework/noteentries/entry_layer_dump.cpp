@@ -1,4 +1,7 @@
 // The debug dump of an entry layer: its entries, its place and its frames.
+#include "tessellane_collections.h"
+#include "tessellane_core.h"
+#include "tessellane_entrylayers.h"
 #include "tessellane_noteentries.h"
 
 void FCNoteEntryLayer::DebugDump() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hostbind.h"
+#include "tessellane_entrylayers.h"
 #include "tessellane_noteentries.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // A note: the entry flags it keeps in step and its dump.
+#include "tessellane_core.h"
 #include "tessellane_noteentries.h"
 
 FCNote::FCNote(std::int32_t index, EXNOTE* record, FCNoteEntry* entry)

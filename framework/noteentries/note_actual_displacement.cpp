@@ -3,6 +3,7 @@
 #include "hostbind.h"
 #include "tessellane_noteentries.h"
 #include "tessellane_scorerecords.h"
+#include "tessellane_staves.h"
 
 std::int16_t FCNote::CalcActualDisplacement() {
     const EXENTRY* entryRecord = _entry != nullptr ? _entry->_GetEntryRecord() : nullptr;

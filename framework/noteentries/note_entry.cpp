@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "tessellane_core.h"
 #include "tessellane_noteentries.h"
 
 FCNoteEntry::FCNoteEntry(EXENTRY* record, EXTGF2005a* frame, FCNoteEntry* previous)

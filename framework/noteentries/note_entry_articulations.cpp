@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "hostbind.h"
+#include "tessellane_articulations.h"
+#include "tessellane_core.h"
 #include "tessellane_noteentries.h"
 
 void FCNoteEntry::CacheArticulations() {

@@ -1,4 +1,5 @@
 // The debug dump of a note entry.
+#include "tessellane_core.h"
 #include "tessellane_noteentries.h"
 
 void FCNoteEntry::DebugDump() {

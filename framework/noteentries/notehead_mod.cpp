@@ -1,6 +1,7 @@
 // The notehead modification record, held inside the object.
 #include <cstring>
 
+#include "tessellane_core.h"
 #include "tessellane_notedetails.h"
 
 FCNoteheadMod::FCNoteheadMod(std::uint32_t version) : __FCEntryDetailNoteID(version) {

@@ -1,6 +1,8 @@
 // The MIDI-expression browser: the expressions of each cell of a region, those
 // inside the region handed to the handler.
 #include "hostbind.h"
+#include "tessellane_collections.h"
+#include "tessellane_core.h"
 #include "tessellane_midi.h"
 
 __FCBase* FCBrowserMidiExpressions::FindFirst(FCIteratorHandler* /*handler*/) {

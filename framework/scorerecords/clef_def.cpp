@@ -1,5 +1,7 @@
 // Clef definitions, keyed by clef number.
+#include "tessellane_core.h"
 #include "tessellane_scorerecords.h"
+#include "tessellane_staves.h"
 
 __FCBaseData* FCClefDef::CreateObject(std::uint32_t version) {
     return new FCClefDef(version);

@@ -2,8 +2,10 @@
 // duration position.
 #include <cstring>
 
+#include "tessellane_core.h"
 #include "tessellane_noteentries.h"
 #include "tessellane_scorerecords.h"
+#include "tessellane_staves.h"
 
 namespace {
 

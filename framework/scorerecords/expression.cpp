@@ -1,6 +1,8 @@
 // Expressions of a measure: on which staves each one shows, and the text
 // definition it leads to.
 #include "hostbind.h"
+#include "tessellane_collections.h"
+#include "tessellane_core.h"
 #include "tessellane_expressions.h"
 
 void FCExpression::CloneMemoryFrom(__FCBaseData* source) {

@@ -1,6 +1,7 @@
 // The key signature: sharps, flats and the tonic's letter of a key value.
 #include <array>
 
+#include "tessellane_core.h"
 #include "tessellane_scorerecords.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "hostbind.h"
+#include "tessellane_core.h"
 #include "tessellane_scorerecords.h"
 
 namespace {

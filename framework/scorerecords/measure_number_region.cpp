@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "hostbind.h"
+#include "tessellane_core.h"
+#include "tessellane_measurelayout.h"
 #include "tessellane_scorerecords.h"
 
 bool FCMeasureNumberRegion::RunningHostHasLongLayout() {

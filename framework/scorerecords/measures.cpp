@@ -1,6 +1,8 @@
 // The measures of a region in one collection, and the browser over every
 // stored measure.
 #include "hostbind.h"
+#include "tessellane_collections.h"
+#include "tessellane_measurelayout.h"
 #include "tessellane_scorerecords.h"
 
 FCMeasure* FCMeasures::CreateElement(std::uint32_t version) {

@@ -1,4 +1,5 @@
 // The MIDI expression record, held inside the object, and its dump.
+#include "tessellane_core.h"
 #include "tessellane_midi.h"
 
 __FCBaseData* FCMidiExpression::CreateObject(std::uint32_t version) {

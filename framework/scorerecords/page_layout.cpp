@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "hostbind.h"
+#include "tessellane_core.h"
+#include "tessellane_measurelayout.h"
 #include "tessellane_scorerecords.h"
 
 namespace {

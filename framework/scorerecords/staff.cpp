@@ -2,7 +2,10 @@
 #include <cstddef>
 
 #include "hostbind.h"
+#include "tessellane_core.h"
 #include "tessellane_scorerecords.h"
+#include "tessellane_staves.h"
+#include "tessellane_text.h"
 
 namespace {
 

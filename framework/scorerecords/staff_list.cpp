@@ -2,6 +2,7 @@
 // stored under its own tag.
 #include <array>
 
+#include "tessellane_core.h"
 #include "tessellane_expressions.h"
 
 namespace {

@@ -4,7 +4,9 @@
 #include <cstddef>
 
 #include "hostbind.h"
+#include "tessellane_core.h"
 #include "tessellane_expressions.h"
+#include "tessellane_text.h"
 
 namespace {
 

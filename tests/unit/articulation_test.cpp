@@ -11,6 +11,8 @@
 #include "hostbind.h"
 #include "sim_tags.h"
 #include "simhost.h"
+#include "tessellane_articulations.h"
+#include "tessellane_core.h"
 #include "tessellane_noteentries.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "region_support.h"
 #include "simhost.h"
 #include "tessellane_collections.h"
+#include "tessellane_core.h"
 #include "tessellane_noteentries.h"
 
 namespace {

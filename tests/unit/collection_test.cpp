@@ -9,6 +9,7 @@
 
 #include "console_lines.h"
 #include "tessellane_collections.h"
+#include "tessellane_core.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "console_lines.h"
 #include "record_test_classes.h"
 #include "tessellane_collections.h"
+#include "tessellane_core.h"
+#include "tessellane_entrydetail.h"
 #include "tessellane_noteentries.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "document_builder.h"
 #include "hostbind.h"
 #include "simhost.h"
+#include "tessellane_collections.h"
 #include "tessellane_noteentries.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "hostbind.h"
 #include "simhost.h"
 #include "tessellane_core.h"
+#include "tessellane_entrydetail.h"
 #include "tessellane_noteentries.h"
 
 namespace {

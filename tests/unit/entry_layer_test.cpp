@@ -15,6 +15,7 @@
 #include "hostbind.h"
 #include "sim_tags.h"
 #include "simhost.h"
+#include "tessellane_entrylayers.h"
 #include "tessellane_noteentries.h"
 
 namespace {

@@ -11,6 +11,9 @@
 #include "record_test_classes.h"
 #include "sim_expressions.h"
 #include "standin.h"
+#include "tessellane_collections.h"
+#include "tessellane_core.h"
+#include "tessellane_expressions.h"
 #include "tessellane_scorerecords.h"
 
 namespace {

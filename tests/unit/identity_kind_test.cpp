@@ -5,6 +5,7 @@
 #include "console_lines.h"
 #include "record_test_classes.h"
 #include "tessellane_collections.h"
+#include "tessellane_core.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "hostbind.h"
 #include "simhost.h"
 #include "standin.h"
+#include "tessellane_core.h"
 #include "tessellane_scorerecords.h"
 
 namespace {

@@ -16,6 +16,9 @@
 #include "running_host_version.h"
 #include "sim_tags.h"
 #include "simhost.h"
+#include "tessellane_collections.h"
+#include "tessellane_core.h"
+#include "tessellane_measurelayout.h"
 #include "tessellane_scorerecords.h"
 
 namespace {

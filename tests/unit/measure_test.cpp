@@ -15,6 +15,7 @@
 #include "sim_tags.h"
 #include "simhost.h"
 #include "standin.h"
+#include "tessellane_core.h"
 #include "tessellane_scorerecords.h"
 
 namespace {

@@ -15,6 +15,9 @@
 #include "region_support.h"
 #include "sim_midi_expressions.h"
 #include "simhost.h"
+#include "tessellane_collections.h"
+#include "tessellane_core.h"
+#include "tessellane_midi.h"
 #include "tessellane_scorerecords.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "region_support.h"
 #include "simhost.h"
 #include "tessellane_collections.h"
+#include "tessellane_core.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "hostbind.h"
 #include "sim_tags.h"
 #include "simhost.h"
+#include "tessellane_articulations.h"
 #include "tessellane_noteentries.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console_lines.h"
+#include "tessellane_core.h"
 #include "tessellane_noteentries.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "hostbind.h"
 #include "simhost.h"
+#include "tessellane_core.h"
 #include "tessellane_notedetails.h"
 #include "tessellane_noteentries.h"
 

@@ -13,8 +13,11 @@
 #include "document_builder.h"
 #include "record_test_classes.h"
 #include "sim_tags.h"
+#include "tessellane_core.h"
 #include "tessellane_noteentries.h"
 #include "tessellane_scorerecords.h"
+#include "tessellane_staves.h"
+#include "tessellane_text.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console_lines.h"
+#include "tessellane_core.h"
 #include "tessellane_text.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "console_lines.h"
 #include "record_test_classes.h"
+#include "tessellane_core.h"
 #include "tessellane_text.h"
 
 namespace {

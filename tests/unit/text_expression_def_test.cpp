@@ -9,7 +9,10 @@
 #include "console_lines.h"
 #include "record_test_classes.h"
 #include "sim_expressions.h"
+#include "tessellane_core.h"
+#include "tessellane_expressions.h"
 #include "tessellane_scorerecords.h"
+#include "tessellane_text.h"
 
 namespace {
 
