@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "document_builder.h"
+#include "notehead_glyph.h"
 #include "sim_tags.h"
 #include "simhost.h"
 
@@ -25,8 +26,8 @@ constexpr std::int16_t kDemoMaestroFont = 2;
 // A notehead modification as another plug-in or the user left it: note 1,
 // 150 percent, character 0xCF of the font "Maestro" at 18 points.
 std::vector<std::uint8_t> ForeignNotehead() {
-    return {0x01, 0x00, 0x96, 0x00, 0x00, 0x00, 0xCF, 0x00, 0x01, 0x00,
-            kDemoMaestroFont, 0x00, 0x12, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    return {0x01, 0x00, 0x96, 0x00, 0x00, 0x00, 0xCF, 0x00, 0x01, 0x00, kDemoMaestroFont,
+            0x00, 0x12, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 }
 
 }  // namespace
@@ -38,7 +39,7 @@ EREGION BuildDemoDocument() {
         .Layers(4)
         .HideLayer(kHiddenLayer)
         .Font(kDemoMaestroFont, "Maestro")
-        .Font(kDemoCantilexiaFont, "Finale Cantilexia");
+        .Font(kDemoCantilexiaFont, kLetterNameFont);
 
     // Displacements count steps from the tonic of the measure's key.
     score.At(1, 1)

@@ -10,6 +10,9 @@
 
 namespace simhost {
 
+// The letter-name font, as the plug-in names it to the host.
+inline constexpr const char* kLetterNameFont = "Finale Cantilexia";
+
 enum class GlyphClass { kShort, kHalf, kWhole };
 inline constexpr int kGlyphClassCount = 3;
 const char* GlyphClassName(GlyphClass glyphClass);

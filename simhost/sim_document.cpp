@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "byte_stream.h"
+#include "notehead_glyph.h"
 #include "sim_tags.h"
 
 namespace simhost {
@@ -18,7 +19,7 @@ EDataID ItemID(std::uint16_t item) {
 }  // namespace
 
 SimDocument::SimDocument() {
-    fonts_ = {{1, "Times New Roman"}, {2, "Maestro"}, {3, "Arial"}, {23, "Finale Cantilexia"}};
+    fonts_ = {{1, "Times New Roman"}, {2, "Maestro"}, {3, "Arial"}, {23, kLetterNameFont}};
 }
 
 void SimDocument::SetStaffList(std::uint16_t list, std::vector<std::int16_t> staffNumbers) {

@@ -2,13 +2,11 @@
 
 #include <cstring>
 
+#include "notehead_glyph.h"
 #include "sim_tags.h"
 
 namespace simhost {
 namespace {
-
-// The letter-name font, as the plug-in names it to the host.
-constexpr const char* kLetterNameFont = "Finale Cantilexia";
 
 // The record stored under the tag and ID, copied into its type; none when
 // there is none or it has another size.

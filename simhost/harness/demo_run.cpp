@@ -111,7 +111,9 @@ std::vector<ScoreItem> ItemsOfScore(const EREGION& selection) {
     return items;
 }
 
-void NoteNoteheads(std::vector<ScoreItem>& items, std::size_t stage) {
+// Keeps each note's notehead modifications as they stand now, as the stage's
+// (0: before the commands, then one stage after each command).
+void ReadNoteheadsInto(std::vector<ScoreItem>& items, std::size_t stage) {
     for (ScoreItem& item : items) {
         if (!item.rest)
             item.noteheads[stage] =
@@ -185,9 +187,9 @@ void PrintReport(std::FILE* out, const EREGION& selection, const std::vector<Sco
     }
 }
 
-class Checks {
+class DemoChecks {
   public:
-    explicit Checks(std::FILE* out) : out_(out) {}
+    explicit DemoChecks(std::FILE* out) : out_(out) {}
     void Check(bool ok, const std::string& what) {
         std::fprintf(out_, "%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
         (ok ? passed_ : failed_)++;
@@ -224,7 +226,7 @@ bool IsLetterNotehead(const EDTNoteheadMod& record, std::int16_t noteID) {
     return std::memcmp(&record, &expected, sizeof record) == 0 && (record.customChar & 0xFF) != 0;
 }
 
-void CheckCommand(Checks& checks, int command, const AfterCommand& state,
+void CheckCommand(DemoChecks& checks, int command, const AfterCommand& state,
                   const std::vector<ScoreItem>& items) {
     const std::string name = "command " + std::to_string(command) + ": ";
     const std::size_t stage = static_cast<std::size_t>(command) + 1;
@@ -262,7 +264,7 @@ void CheckCommand(Checks& checks, int command, const AfterCommand& state,
 
 // Northern European names differ from English ones only on B: B natural is
 // H, B flat is B, B sharp has no glyph.
-void CheckOnlyBsChange(Checks& checks, const std::vector<ScoreItem>& items) {
+void CheckOnlyBsChange(DemoChecks& checks, const std::vector<ScoreItem>& items) {
     int changed = 0;
     bool onlyBs = true;
     for (const ScoreItem& item : items) {
@@ -299,7 +301,7 @@ bool WriteDump(const std::string& path, const std::vector<std::uint8_t>& dump) {
 int RunDemo(const PluginEntryPoints& plugin, std::FILE* out, const DemoOptions& options) {
     const EREGION selection = simhost::BuildDemoDocument();
     std::vector<ScoreItem> items = ItemsOfScore(selection);
-    NoteNoteheads(items, 0);
+    ReadNoteheadsInto(items, 0);
 
     std::vector<std::uint8_t> dump;
     AfterCommand commands[kCommandCount];
@@ -310,7 +312,7 @@ int RunDemo(const PluginEntryPoints& plugin, std::FILE* out, const DemoOptions& 
             plugin.invoke(0, static_cast<std::uint32_t>(command), &region, 0);
         commands[command].liveFrames = Host().LiveFrameCount();
         commands[command].misuse = Host().Misuse().size();
-        NoteNoteheads(items, static_cast<std::size_t>(command) + 1);
+        ReadNoteheadsInto(items, static_cast<std::size_t>(command) + 1);
         AppendSnapshot(dump);
     }
     PrintReport(out, selection, items, commands);
@@ -318,7 +320,7 @@ int RunDemo(const PluginEntryPoints& plugin, std::FILE* out, const DemoOptions& 
     int failures = 0;
     if (options.check) {
         std::fprintf(out, "\n");
-        Checks checks(out);
+        DemoChecks checks(out);
         for (int command = 0; command < kCommandCount; ++command) {
             CheckCommand(checks, command, commands[command], items);
         }
