@@ -20,18 +20,22 @@ constexpr GlyphRange kRanges[] = {
 constexpr int kLetterCount = 7;
 constexpr int kAccidentalOfIndex[] = {0, 1, -1};  // natural, sharp, flat
 
+// Each class's name, and the shape of the head its glyphs draw.
+struct ClassNames {
+    const char* name;
+    const char* shape;
+};
+constexpr ClassNames kClassNames[kGlyphClassCount] = {
+    {"short", "filled"}, {"half", "half"}, {"whole", "whole"}};
+
 }  // namespace
 
 const char* GlyphClassName(GlyphClass glyphClass) {
-    switch (glyphClass) {
-        case GlyphClass::kShort:
-            return "short";
-        case GlyphClass::kHalf:
-            return "half";
-        case GlyphClass::kWhole:
-            return "whole";
-    }
-    return "?";
+    return kClassNames[static_cast<int>(glyphClass)].name;
+}
+
+const char* GlyphShapeName(GlyphClass glyphClass) {
+    return kClassNames[static_cast<int>(glyphClass)].shape;
 }
 
 std::optional<NoteheadGlyph> DecodeNoteheadGlyph(std::uint8_t character) {

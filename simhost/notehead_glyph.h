@@ -16,6 +16,8 @@ inline constexpr const char* kLetterNameFont = "Finale Cantilexia";
 enum class GlyphClass { kShort, kHalf, kWhole };
 inline constexpr int kGlyphClassCount = 3;
 const char* GlyphClassName(GlyphClass glyphClass);
+// "filled", "half" or "whole": the head the class's glyphs draw.
+const char* GlyphShapeName(GlyphClass glyphClass);
 
 struct NoteheadGlyph {
     GlyphClass glyphClass = GlyphClass::kShort;

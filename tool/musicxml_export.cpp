@@ -111,18 +111,6 @@ namespace {
 constexpr const char* kShapeAttribute = "cantilexia-shape";
 constexpr const char* kNoteAttribute = "cantilexia-note";
 
-const char* ShapeOf(GlyphClass glyphClass) {
-    switch (glyphClass) {
-        case GlyphClass::kShort:
-            return "filled";
-        case GlyphClass::kHalf:
-            return "half";
-        case GlyphClass::kWhole:
-            return "whole";
-    }
-    return "filled";
-}
-
 // The parts none of whose staves lie in the region.
 std::vector<std::string> PartsOutside(const ImportedScore& score, const EREGION& region) {
     std::vector<std::string> inside;
@@ -169,7 +157,8 @@ std::string SerializeForPicture(ImportedScore& score, const std::vector<NoteResu
             text = note.append_child("notehead-text");
             added.push_back(text);
         }
-        text.append_attribute(kShapeAttribute).set_value(ShapeOf(result.glyph->glyphClass));
+        text.append_attribute(kShapeAttribute)
+            .set_value(simhost::GlyphShapeName(result.glyph->glyphClass));
         text.append_attribute(kNoteAttribute)
             .set_value(static_cast<unsigned long long>(result.note));
         marked.push_back(text);
