@@ -49,6 +49,12 @@ fs::path FollowLinks(const std::string& given) {
     throw ToolError(given + ": cannot write the file (too many levels of symbolic links)");
 }
 
+// Files under /dev and /proc (/dev/stdout, /proc/self/fd/1) stand for
+// something opened elsewhere: written into, never replaced.
+bool IsSystemPath(const std::string& path) {
+    return path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0;
+}
+
 mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -75,15 +81,21 @@ class PendingOutput {
             kind_ = Kind::kStandardOutput;
             return;
         }
-        target_ = FollowLinks(file_.path);
         struct stat status {};
-        const bool exists = ::stat(target_.c_str(), &status) == 0;
+        const bool exists = ::stat(file_.path.c_str(), &status) == 0;
         if (exists && S_ISDIR(status.st_mode)) Fail("it is a folder");
-        if (exists && (!S_ISREG(status.st_mode) || status.st_nlink > 1)) {
+        if (exists &&
+            (!S_ISREG(status.st_mode) || status.st_nlink > 1 || IsSystemPath(file_.path))) {
+            // Opened by the path given, so that the system resolves links
+            // such as /dev/stdout itself.
             kind_ = Kind::kInPlace;
+            target_ = file_.path;
             if (::access(target_.c_str(), W_OK) != 0) Fail(std::strerror(errno));
             return;
         }
+        std::error_code error;
+        target_ = exists ? fs::canonical(file_.path, error) : FollowLinks(file_.path);
+        if (error) Fail(error.message());
         kind_ = Kind::kReplace;
         const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
         descriptor_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -112,7 +124,11 @@ class PendingOutput {
                 }
                 return;
             case Kind::kInPlace: {
-                const int descriptor = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+                // A file standing for one opened elsewhere (/dev/stdout
+                // redirected to a file) is appended to, as that opening
+                // decided where writing goes; a hard-linked file is rewritten.
+                const int flags = IsSystemPath(file_.path) ? O_APPEND : O_TRUNC;
+                const int descriptor = ::open(target_.c_str(), O_WRONLY | flags | O_CLOEXEC);
                 if (descriptor < 0) Fail(std::strerror(errno));
                 const bool written = WriteAll(descriptor, file_.bytes);
                 const int reason = errno;

@@ -382,6 +382,12 @@ TEST_F(FilesTest, OutputTargets) {
         EXPECT_TRUE(fs::is_character_file("/dev/null"));
     }
     {
+        SCOPED_TRACE("/dev/stdout is the standard output it stands for");
+        const Outcome outcome = Run("apply " + input + " -o /dev/stdout");
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, expected);
+    }
+    {
         SCOPED_TRACE("a missing folder: an error naming it, nothing written");
         const Outcome outcome =
             Run("apply " + input + " -o " + Path("nowhere/out.musicxml").string());
