@@ -1,6 +1,7 @@
 # Tests of the command-line tool (native builds only, like the tool): the
 # letters on fixture scores against their own spelling, the round trip, the
-# tool's errors, and the import into the simulated host.
+# tool's errors, the import into the simulated host, files in other encodings
+# and archives, output targets, and the command line with its batches.
 if(NOT ZV_WINDOWS)
   zv_unit_test(tool_tests SOURCES tool/oracle_test.cpp tool/round_trip_test.cpp
                                   tool/errors_test.cpp tool/import_test.cpp

@@ -73,10 +73,20 @@ std::vector<Job> JobsOf(const BatchRequest& request, const fs::path& outDir) {
                     found.push_back(entry.path());
                 }
             };
-            if (request.recursive) {
-                for (const auto& entry : fs::recursive_directory_iterator(input)) take(entry);
-            } else {
-                for (const auto& entry : fs::directory_iterator(input)) take(entry);
+            try {
+                if (request.recursive) {
+                    for (const auto& entry : fs::recursive_directory_iterator(input)) take(entry);
+                } else {
+                    for (const auto& entry : fs::directory_iterator(input)) take(entry);
+                }
+            } catch (const fs::filesystem_error& failure) {
+                // The folder's files found so far are processed; the folder
+                // itself counts as failed.
+                Job job{input,
+                        input,
+                        {},
+                        input + ": cannot read the folder (" + failure.code().message() + ")"};
+                jobs.push_back(job);
             }
             std::sort(found.begin(), found.end());
             for (const fs::path& path : found) {

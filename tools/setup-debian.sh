@@ -6,7 +6,9 @@
 # the XML, zip and command-line libraries of the cantilexia tool,
 # valgrind (callgrind) for the benchmarks' instruction counts, and
 # LilyPond to engrave the processed scores (its ghostscript draws PNG and PDF,
-# its fonts come with it, so no recommended package is needed).
+# its fonts come with it, so no recommended package is needed; its
+# musicxml2ly reads the tool's archives in a test), and Python, whose zipfile
+# and XML parser check those archives as readers other than the tool's own.
 # Safe to run again: apt skips what is already there.
 set -euo pipefail
 
@@ -20,6 +22,7 @@ packages=(
   libpugixml-dev libzip-dev libcli11-dev
   valgrind
   lilypond
+  python3
 )
 
 need_install=0

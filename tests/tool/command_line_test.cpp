@@ -157,8 +157,13 @@ TEST_F(CommandLineTest, ABatchOverAFolderOfMixedFiles) {
         SCOPED_TRACE(run);
         const fs::path out = Path("out" + std::to_string(run));
         const Outcome outcome =
-            Run("apply " + in.string() + " --out-dir " + out.string() + " --recursive --jobs 3");
+            Run("apply " + in.string() + " " + Path("missing.musicxml").string() + " --out-dir " +
+                out.string() + " --recursive --jobs 3");
         EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.err.find("cantilexia: failed: " + Path("missing.musicxml").string() +
+                                   ": cannot open the file"),
+                  std::string::npos)
+            << outcome.err;
         EXPECT_NE(outcome.err.find("cantilexia: failed: " + (in / "broken.musicxml").string() +
                                    ":2: malformed XML"),
                   std::string::npos)
@@ -172,7 +177,7 @@ TEST_F(CommandLineTest, ABatchOverAFolderOfMixedFiles) {
                   std::string::npos)
             << outcome.err;
         EXPECT_EQ(outcome.err.find('\r'), std::string::npos) << "no progress bar off a terminal";
-        EXPECT_NE(outcome.err.find("files    done  failed  notes changed\n      6       4       2"),
+        EXPECT_NE(outcome.err.find("files    done  failed  notes changed\n      7       4       3"),
                   std::string::npos)
             << outcome.err;
         std::map<std::string, std::string> written;
