@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -295,6 +296,50 @@ TEST_F(FilesTest, ArchiveEntriesAreReadUpToTheLimit) {
     // Within the limit the archive is read as ever.
     tooltest::WriteBytes(Path("in.mxl"), archive);
     EXPECT_EQ(Run("apply " + Path("in.mxl").string() + " -o /dev/null --max-size 1MB").status, 0);
+}
+
+// An archive whose score declares 100 bytes but inflates to 200 MB is
+// refused once it passes the limit, and the run's memory stays far below
+// the bomb's size. Python makes the archive and measures the run.
+TEST_F(FilesTest, AnArchiveBombIsRefusedWithBoundedMemory) {
+    tooltest::WriteBytes(Path("bomb.py"), R"(
+import io, resource, struct, subprocess, sys, zipfile
+if sys.argv[1] == 'run':  # in a process of its own, which never held the bomb
+    run = subprocess.run([sys.argv[2], 'apply', sys.argv[3], '-o', '/dev/null', '--max-size',
+                          '4MB'], capture_output=True, text=True)
+    print(run.returncode, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss // 1024)
+    print(run.stderr, end='')
+    sys.exit(0)
+buffer = io.BytesIO()
+with zipfile.ZipFile(buffer, 'w', zipfile.ZIP_DEFLATED) as archive:
+    archive.writestr('META-INF/container.xml',
+                     '<container><rootfiles><rootfile full-path="score.xml"/></rootfiles></container>')
+    archive.writestr('score.xml', b'<score-partwise>' + b' ' * (200 << 20))
+data = bytearray(buffer.getvalue())
+for signature, at, name_at in ((b'PK\x03\x04', 22, 30), (b'PK\x01\x02', 24, 46)):
+    k = data.find(signature)
+    while k >= 0:
+        if data[k + name_at:k + name_at + 9] == b'score.xml':
+            struct.pack_into('<I', data, k + at, 100)
+        k = data.find(signature, k + 4)
+open(sys.argv[2], 'wb').write(data)
+)");
+    const std::string script = "python3 " + Path("bomb.py").string();
+    const std::string bomb = Path("bomb.mxl").string();
+    // Two shells: the usage a process counts for its children stays with it
+    // across exec.
+    ASSERT_EQ(tooltest::RunShell(script + " make " + bomb, dir_).status, 0);
+    const Outcome outcome = tooltest::RunShell(script + " run " + kProgram + " " + bomb, dir_);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    int status = -1;
+    int megabytes = -1;
+    ASSERT_EQ(std::sscanf(outcome.out.c_str(), "%d %d", &status, &megabytes), 2) << outcome.out;
+    EXPECT_EQ(status, 1);
+    EXPECT_LT(megabytes, 100) << "the run's largest resident size, in MiB";
+    EXPECT_NE(outcome.out.find("score.xml in the archive inflates to more than the limit of "
+                               "4194304 bytes"),
+              std::string::npos)
+        << outcome.out;
 }
 
 // Eleven flats, a key of its own steps: the host holds the nearest key it
