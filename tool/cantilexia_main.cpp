@@ -320,8 +320,9 @@ int main(int argc, char** argv) {
         "cantilexia"};
     app.set_version_flag("--version", kVersion);
     app.require_subcommand(1);
-    app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
-        return "cantilexia: " + CLI::FailureMessage::simple(failed, error);
+    // Usage errors read like every other message of the program.
+    app.failure_message([](const CLI::App*, const CLI::Error& error) {
+        return std::string("cantilexia: ") + error.what() + " (see cantilexia --help)\n";
     });
     Options options;
     CLI::App* apply = app.add_subcommand(

@@ -254,6 +254,7 @@ TEST_F(ProgramTest, HelpVersionAndUsageErrors) {
         const Outcome outcome = Run(wrong);
         EXPECT_EQ(outcome.status, 2);
         EXPECT_FALSE(outcome.err.empty());
+        EXPECT_EQ(outcome.err.rfind("cantilexia: ", 0), 0u) << outcome.err;
     }
 }
 
