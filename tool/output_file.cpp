@@ -137,6 +137,12 @@ class PendingOutput {
                 return;
             }
             case Kind::kReplace:
+                // A new file: the unnamed one takes the name itself, so that
+                // no moment exists at which a temporary name is visible.
+                if (scratchName_.empty() && ::linkat(AT_FDCWD, ProcPath().c_str(), AT_FDCWD,
+                                                     target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                    return;
+                }
                 if (scratchName_.empty()) LinkUnnamedFile();
                 if (std::rename(scratchName_.c_str(), target_.c_str()) != 0) {
                     Fail(std::strerror(errno));
@@ -168,9 +174,11 @@ class PendingOutput {
         scratchToken_ = RegisterScratchPath(scratchName_);
     }
 
+    std::string ProcPath() const { return "/proc/self/fd/" + std::to_string(descriptor_); }
+
     // The unnamed file gets a hidden name for the instant before the rename.
     void LinkUnnamedFile() {
-        const std::string proc = "/proc/self/fd/" + std::to_string(descriptor_);
+        const std::string proc = ProcPath();
         const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string name = ScratchPattern(folder);
