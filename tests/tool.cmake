@@ -1,9 +1,11 @@
 # Tests of the command-line tool (native builds only, like the tool): the
 # letters on fixture scores against their own spelling, the round trip, the
-# tool's errors, and the import into the simulated host.
+# tool's errors, the import into the simulated host, files in other encodings
+# and archives, output targets, and the command line with its batches.
 if(NOT ZV_WINDOWS)
   zv_unit_test(tool_tests SOURCES tool/oracle_test.cpp tool/round_trip_test.cpp
-                                  tool/errors_test.cpp tool/import_test.cpp)
+                                  tool/errors_test.cpp tool/import_test.cpp
+                                  tool/files_test.cpp tool/command_line_test.cpp)
   target_link_libraries(tool_tests PRIVATE cantilexia_core)
   target_include_directories(tool_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tool)
   target_compile_definitions(tool_tests PRIVATE

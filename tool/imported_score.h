@@ -45,15 +45,21 @@ struct ImportedStaff {
 
 struct ImportedScore {
     std::string name;    // for messages
-    std::string source;  // the score's bytes as read, for line numbers
+    std::string source;  // the score's text in UTF-8, as parsed, for line numbers
     std::unique_ptr<pugi::xml_document> document;
-    pugi::xml_encoding encoding = pugi::encoding_utf8;  // as read, for writing back
-    std::vector<ImportedStaff> staves;                  // slot 1 first
+    std::string encoding = "UTF-8";     // the file's own encoding, before conversion
+    std::vector<ImportedStaff> staves;  // slot 1 first
     std::int16_t measureCount = 0;
-    std::vector<std::uint16_t> measureKeys;  // measure 1 first
-    // Each measure's own number as the score writes it (its `number`
-    // attribute, often 0 for a pickup), measure 1 first.
+    // Per measure, measure 1 first: the key the host holds (that of the top
+    // staff), whether it stands in for a key the host cannot hold (more than
+    // seven sharps or flats, or a key of its own steps), the measure's number
+    // as the score gives it, its length in host units (the furthest any part
+    // reaches) and the beat's note value in the time signature (4: quarter).
+    std::vector<std::uint16_t> measureKeys;
+    std::vector<bool> measureKeyStandsIn;
     std::vector<std::string> measureNumbers;
+    std::vector<std::int32_t> measureLengths;
+    std::vector<int> measureBeatTypes;
     std::vector<ImportedNote> notes;  // in score order
 
     // "FILE:LINE" of a node, or "FILE" when its line is not known.

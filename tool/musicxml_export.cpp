@@ -81,11 +81,12 @@ std::vector<NoteResult> ApplyNoteheads(ImportedScore& score, const simhost::SimD
         const ImportedNote& note = score.notes[index];
         NoteResult result;
         result.note = index;
+        result.inRegion = InRegion(region, note);
         if (note.kind == NoteKind::kUnpitched || note.kind == NoteKind::kMicrotonal) {
             result.outcome = NoteOutcome::kLeftAlone;
         } else if (note.kind == NoteKind::kRest) {
             result.outcome = NoteOutcome::kRest;
-        } else if (!InRegion(region, note)) {
+        } else if (!result.inRegion) {
             result.outcome = NoteOutcome::kOutside;
         } else if (const auto record =
                        simhost::LetterNameHeadOf(document, note.entryNumber, note.noteID)) {
@@ -179,18 +180,21 @@ std::string SerializeForPicture(ImportedScore& score, const std::vector<NoteResu
 
 std::string SerializeScore(const ImportedScore& score) {
     // The parser keeps no text between the nodes before and after the root
-    // element, so the score's own bytes up to the root stand as they were.
+    // element, so the score's own text up to the root stands as it was. The
+    // text is UTF-8 (converted on reading, its declaration saying so).
     const pugi::xml_node root = score.document->document_element();
     const std::ptrdiff_t rootName = root.offset_debug();
     std::ostringstream out;
     if (rootName > 0) {
         out << std::string_view(score.source).substr(0, static_cast<std::size_t>(rootName - 1));
     }
-    root.print(out, "", pugi::format_raw, score.encoding);
+    // Text and attribute values were kept as written, references included.
+    constexpr unsigned kFormat = pugi::format_raw | pugi::format_no_escapes;
+    root.print(out, "", kFormat, pugi::encoding_utf8);
     const char* lineEnd = score.source.find("\r\n") != std::string::npos ? "\r\n" : "\n";
     for (pugi::xml_node after = root.next_sibling(); after; after = after.next_sibling()) {
         out << lineEnd;
-        after.print(out, "", pugi::format_raw, score.encoding);
+        after.print(out, "", kFormat, pugi::encoding_utf8);
     }
     const std::size_t end = score.source.find_last_not_of(" \t\r\n");
     if (end != std::string::npos) out << std::string_view(score.source).substr(end + 1);

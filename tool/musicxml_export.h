@@ -35,6 +35,7 @@ struct NoteResult {
     std::uint16_t character = 0;  // as stored in the notehead modification
     std::optional<NoteheadGlyph> glyph;
     bool replacedText = false;  // the note had a <notehead-text> of its own
+    bool inRegion = false;      // its staff, measure and position lie in the region
 };
 
 // Whether a note's staff, measure and position lie inside the region.
@@ -44,7 +45,7 @@ bool InRegion(const EREGION& region, const ImportedNote& note);
 std::vector<NoteResult> ApplyNoteheads(ImportedScore& score, const simhost::SimDocument& document,
                                        const EREGION& region);
 
-// The score's document as bytes, in the encoding it was read in.
+// The score's document as UTF-8 bytes, whatever encoding it was read in.
 std::string SerializeScore(const ImportedScore& score);
 
 // The processed score as the picture's converter reads it (UTF-8): every note

@@ -12,6 +12,7 @@
 
 #include "document_builder.h"
 #include "score_file.h"
+#include "text_encoding.h"
 #include "tool_error.h"
 
 namespace cantilexia {
@@ -20,6 +21,7 @@ namespace {
 constexpr std::int64_t kQuarter = 1024;
 constexpr std::int64_t kLongestDuration = std::numeric_limits<std::int16_t>::max();
 constexpr std::int16_t kHostLimit = std::numeric_limits<std::int16_t>::max();
+constexpr std::int64_t kLongestMeasure = std::numeric_limits<std::int32_t>::max();
 // Divisions per quarter, durations and positions beyond this lie far outside
 // any measure the host can hold; refusing them keeps the arithmetic on them
 // (times 1024, times new divisions) inside 64 bits.
@@ -27,8 +29,41 @@ constexpr std::int64_t kLongestDivisions = std::int64_t{1} << 26;
 
 // Parsing keeps everything the file holds, so that it can be written back:
 // comments, processing instructions, the doctype and the whitespace between
-// elements, with line ends as they were.
-constexpr unsigned kParseOptions = (pugi::parse_full | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
+// elements, with line ends as they were, and text and attribute values as
+// written, references (&amp;, &#233;, a user's own &name;) included. Values
+// the tool shows are decoded with TextOfRaw.
+constexpr unsigned kParseOptions =
+    (pugi::parse_full | pugi::parse_ws_pcdata) & ~pugi::parse_eol & ~pugi::parse_escapes;
+
+// The host holds keys of up to seven sharps or flats.
+constexpr int kMostFifths = 7;
+
+// Text as written, with its character and entity references resolved (a
+// reference the document does not define stays as written), and runs of
+// white space (line breaks too) made one space.
+std::string TextOfRaw(std::string_view raw) {
+    std::string text(raw);
+    if (raw.find('&') != std::string_view::npos) {
+        const std::string wrapped = "<t>" + text + "</t>";
+        pugi::xml_document fragment;
+        if (fragment.load_buffer(wrapped.data(), wrapped.size(), pugi::parse_default,
+                                 pugi::encoding_utf8)) {
+            text = fragment.child("t").child_value();
+        }
+    }
+    std::string collapsed;
+    bool space = false;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            space = !collapsed.empty();
+            continue;
+        }
+        if (space) collapsed += ' ';
+        space = false;
+        collapsed += c;
+    }
+    return collapsed;
+}
 
 struct WrittenType {
     std::string_view name;
@@ -47,6 +82,12 @@ struct PendingEntry {
     std::int16_t clef = 0;           // the host's clef number in force at the entry
     std::vector<std::size_t> notes;  // indexes into the score's notes; a rest has its own one
     std::vector<simhost::NoteSpec> specs;
+};
+
+// A key as the host holds it, and whether it stands in for another.
+struct Key {
+    std::uint16_t value = 0;
+    bool standsIn = false;
 };
 
 // A voice of a staff in a measure; voices are numbered per part in the order
@@ -103,7 +144,7 @@ class Importer {
   private:
     void ReadPartNames(const pugi::xml_node& root) {
         for (const pugi::xml_node& part : root.child("part-list").children("score-part")) {
-            partNames_[part.attribute("id").value()] = part.child_value("part-name");
+            partNames_[part.attribute("id").value()] = TextOfRaw(part.child_value("part-name"));
         }
     }
 
@@ -154,18 +195,18 @@ class Importer {
         return value;
     }
 
-    std::uint16_t KeyOf(const pugi::xml_node& key) const {
+    // The host's key for a written key, and whether it stands in for one the
+    // host cannot hold. The host's key only serves to store the notes, whose
+    // letters come from their written steps and alterations under any key:
+    // a key of its own steps (no fifths) is stored as C major, and a key of
+    // more than seven sharps or flats as the nearest the host holds, seven.
+    static Key KeyOf(const pugi::xml_node& key) {
         const pugi::xml_node fifths = key.child("fifths");
-        // A key of its own steps (no fifths) is stored as C major: the host's
-        // key only serves to name the notes, which it does under any key.
-        if (!fifths) return 0;
-        const int count = fifths.text().as_int(0);
-        if (count < -7 || count > 7) {
-            throw ToolError(score_.Where(fifths) + ": unsupported: a key signature of " +
-                            std::to_string(count) + " fifths (the host has up to 7)");
-        }
+        if (!fifths) return {0, true};
+        const long long count = fifths.text().as_llong(0);
+        const auto held = static_cast<int>(std::clamp<long long>(count, -kMostFifths, kMostFifths));
         const std::string mode = key.child_value("mode");
-        return KeyValue(count, mode == "minor" || mode == "aeolian");
+        return {KeyValue(held, mode == "minor" || mode == "aeolian"), held != count};
     }
 
     // The host's clef numbers: 0 treble, 1 alto, 2 tenor, 3 bass, 4 percussion,
@@ -183,7 +224,7 @@ class Importer {
     }
 
     void ReadAttributes(const pugi::xml_node& attributes, std::int64_t& divisions,
-                        std::int64_t& position, std::vector<std::uint16_t>& keys,
+                        std::int64_t& position, std::vector<Key>& keys,
                         std::vector<std::int16_t>& clefs) const {
         if (const pugi::xml_node element = attributes.child("divisions")) {
             const std::int64_t next = PositiveNumber(element, "divisions");
@@ -196,7 +237,7 @@ class Importer {
             divisions = next;
         }
         for (const pugi::xml_node& key : attributes.children("key")) {
-            const std::uint16_t value = KeyOf(key);
+            const Key value = KeyOf(key);
             const int staff = key.attribute("number").as_int(0);
             if (staff == 0) {
                 std::fill(keys.begin(), keys.end(), value);
@@ -212,13 +253,40 @@ class Importer {
         }
     }
 
-    std::uint16_t MeasureKey(std::size_t measure, std::uint16_t topStaffKey) {
-        if (score_.measureKeys.size() <= measure) score_.measureKeys.resize(measure + 1);
+    std::uint16_t MeasureKey(std::size_t measure, Key topStaffKey) {
+        if (score_.measureKeys.size() <= measure) {
+            score_.measureKeys.resize(measure + 1);
+            score_.measureKeyStandsIn.resize(measure + 1);
+        }
         if (!measureKeySet_[measure]) {
-            score_.measureKeys[measure] = topStaffKey;
+            score_.measureKeys[measure] = topStaffKey.value;
+            score_.measureKeyStandsIn[measure] = topStaffKey.standsIn;
             measureKeySet_[measure] = true;
         }
         return score_.measureKeys[measure];
+    }
+
+    // The first part gives the measures their numbers and beats; every part
+    // may make a measure longer.
+    void NoteMeasure(std::size_t measure, const pugi::xml_node& element, std::int64_t furthest,
+                     int beatType, bool firstPart) {
+        if (score_.measureNumbers.size() <= measure) {
+            score_.measureNumbers.resize(measure + 1);
+            score_.measureLengths.resize(measure + 1, 0);
+            score_.measureBeatTypes.resize(measure + 1, 4);
+        }
+        // Measures are named by the first part that has them; a measure
+        // without a number is named by its place, from 1.
+        std::string& number = score_.measureNumbers[measure];
+        if (firstPart || number.empty()) {
+            number = TextOfRaw(element.attribute("number").value());
+            if (number.empty()) number = std::to_string(measure + 1);
+        }
+        if (firstPart) score_.measureBeatTypes[measure] = beatType;
+        const std::int64_t units = furthest;
+        score_.measureLengths[measure] =
+            std::max(score_.measureLengths[measure],
+                     static_cast<std::int32_t>(std::min<std::int64_t>(units, kLongestMeasure)));
     }
 
     void ReadPart(const pugi::xml_node& part) {
@@ -231,7 +299,8 @@ class Importer {
         }
         std::map<std::string, int> voiceOrder;
         std::int64_t divisions = 1;
-        std::vector<std::uint16_t> keys(static_cast<std::size_t>(staves), 0);
+        std::vector<Key> keys(static_cast<std::size_t>(staves));
+        int beatType = 4;
         std::vector<std::int16_t> clefs(static_cast<std::size_t>(staves), 0);
         std::size_t measureIndex = 0;
         for (const pugi::xml_node& measure : part.children("measure")) {
@@ -240,16 +309,11 @@ class Importer {
                                 std::to_string(kHostLimit) + " measures");
             }
             if (measureKeySet_.size() <= measureIndex) measureKeySet_.resize(measureIndex + 1);
-            MeasureWalk walk{measureIndex, firstStaff, staves, divisions, keys,
-                             clefs,        voiceOrder, 0,      0,         {}};
+            MeasureWalk walk{measureIndex, firstStaff, staves, divisions, keys, clefs,
+                             voiceOrder,   beatType,   0,      0,         0,    {}};
             ReadMeasure(measure, walk);
-            // Measures are named by the first part that has them; a measure
-            // without a number is named by its place, from 1.
-            if (score_.measureNumbers.size() <= measureIndex) {
-                const char* number = measure.attribute("number").value();
-                score_.measureNumbers.emplace_back(
-                    *number != '\0' ? std::string(number) : std::to_string(measureIndex + 1));
-            }
+            beatType = walk.beatType;
+            NoteMeasure(measureIndex, measure, walk.furthest, walk.beatType, firstStaff == 1);
             // The top staff's key at the end of a measure without notes.
             if (score_.staves.size() == static_cast<std::size_t>(staves)) {
                 MeasureKey(measureIndex, keys.front());
@@ -265,19 +329,29 @@ class Importer {
         std::int16_t firstStaff;
         int staves;
         std::int64_t& divisions;
-        std::vector<std::uint16_t>& keys;
+        std::vector<Key>& keys;
         std::vector<std::int16_t>& clefs;  // per staff of the part
         std::map<std::string, int>& voiceOrder;
+        int beatType = 4;           // of the time signature in force
         std::int64_t position = 0;  // in divisions
+        std::int64_t furthest = 0;  // the furthest position reached, in host units
         std::int64_t lastStart = 0;
         std::optional<std::pair<VoiceCell, std::size_t>> lastEntry;
     };
+
+    static void Reach(MeasureWalk& walk) {
+        walk.furthest = std::max(walk.furthest,
+                                 (walk.position * kQuarter + walk.divisions / 2) / walk.divisions);
+    }
 
     void ReadMeasure(const pugi::xml_node& measure, MeasureWalk& walk) {
         for (const pugi::xml_node& child : measure.children()) {
             const std::string_view name = child.name();
             if (name == "attributes") {
                 ReadAttributes(child, walk.divisions, walk.position, walk.keys, walk.clefs);
+                Reach(walk);
+                const int beatType = child.child("time").child("beat-type").text().as_int(0);
+                if (beatType > 0 && beatType <= 1024) walk.beatType = beatType;
             } else if (name == "backup") {
                 walk.position = std::max<std::int64_t>(0, walk.position - Divisions(child));
             } else if (name == "forward") {
@@ -285,6 +359,7 @@ class Importer {
             } else if (name == "note") {
                 ReadNote(child, walk);
             }
+            Reach(walk);
         }
     }
 
@@ -355,7 +430,7 @@ class Importer {
         note.element = element;
         note.grace = grace;
         const pugi::xml_node voiceElement = element.child("voice");
-        note.voice = voiceElement ? voiceElement.text().get() : "1";
+        note.voice = voiceElement ? TextOfRaw(voiceElement.text().get()) : "1";
         const int staffInPart = element.child("staff").text().as_int(1);
         if (staffInPart < 1 || staffInPart > walk.staves) {
             throw ToolError(score_.Where(element) + ": a note on staff " +
@@ -426,10 +501,19 @@ class Importer {
     }
 
     void FillMeasureKeys() {
-        score_.measureKeys.resize(static_cast<std::size_t>(score_.measureCount), 0);
-        measureKeySet_.resize(score_.measureKeys.size(), false);
-        for (std::size_t m = 0; m < score_.measureKeys.size(); ++m) {
-            if (!measureKeySet_[m]) score_.measureKeys[m] = m == 0 ? 0 : score_.measureKeys[m - 1];
+        const auto count = static_cast<std::size_t>(score_.measureCount);
+        score_.measureKeys.resize(count, 0);
+        score_.measureKeyStandsIn.resize(count, false);
+        score_.measureNumbers.resize(count);
+        score_.measureLengths.resize(count, 0);
+        score_.measureBeatTypes.resize(count, 4);
+        measureKeySet_.resize(count, false);
+        for (std::size_t m = 0; m < count; ++m) {
+            if (!measureKeySet_[m] && m > 0) {
+                score_.measureKeys[m] = score_.measureKeys[m - 1];
+                score_.measureKeyStandsIn[m] = score_.measureKeyStandsIn[m - 1];
+            }
+            if (score_.measureNumbers[m].empty()) score_.measureNumbers[m] = std::to_string(m + 1);
         }
     }
 
@@ -460,16 +544,35 @@ class Importer {
     std::map<VoiceCell, std::vector<PendingEntry>> cells_;
 };
 
+// Values kept as written may hold a double quote where the file quoted the
+// value with single quotes; written back between double quotes, it becomes
+// a reference.
+void QuoteAttributes(pugi::xml_node node) {
+    for (pugi::xml_node child = node; child; child = child.next_sibling()) {
+        for (pugi::xml_attribute attribute : child.attributes()) {
+            const std::string_view value = attribute.value();
+            if (value.find('"') == std::string_view::npos) continue;
+            std::string quoted;
+            for (const char c : value)
+                quoted += c == '"' ? std::string("&quot;") : std::string(1, c);
+            attribute.set_value(quoted.c_str());
+        }
+        if (child.first_child()) QuoteAttributes(child.first_child());
+    }
+}
+
 pugi::xml_node ParseScore(ImportedScore& score) {
+    DecodedText decoded = DecodeToUtf8(score.name, score.source);
+    score.source = std::move(decoded.text);
+    score.encoding = std::move(decoded.encoding);
     score.document = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result parsed =
-        score.document->load_buffer(score.source.data(), score.source.size(), kParseOptions);
+    const pugi::xml_parse_result parsed = score.document->load_buffer(
+        score.source.data(), score.source.size(), kParseOptions, pugi::encoding_utf8);
     if (!parsed) {
         throw ToolError(score.name + ":" +
                         std::to_string(LineOfOffset(score.source, parsed.offset)) +
                         ": malformed XML: " + parsed.description());
     }
-    score.encoding = parsed.encoding;
     const pugi::xml_node root = score.document->document_element();
     const std::string_view name = root.name();
     if (name == "score-timewise") {
@@ -506,6 +609,7 @@ ImportedScore ImportScore(ScoreSource source, simhost::SimDocument& document, in
     score.name = std::move(source.name);
     score.source = std::move(source.text);
     const pugi::xml_node root = ParseScore(score);
+    QuoteAttributes(root);
     Importer importer(score, layerCount);
     importer.ReadScore(root);
     importer.Build(document);

@@ -12,4 +12,7 @@ namespace cantilexia {
 void PrintNoteTable(std::FILE* out, const ProcessedScore& processed);
 void PrintSummary(std::FILE* out, const ProcessedScore& processed);
 
+// The notes that got a letter-name notehead or its fallback.
+int NotesChanged(const ProcessedScore& processed);
+
 }  // namespace cantilexia

@@ -1,10 +1,13 @@
 #include "score_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <pugixml.hpp>
@@ -17,18 +20,50 @@ namespace {
 
 constexpr const char* kContainerPath = "META-INF/container.xml";
 constexpr const char* kScoreMediaType = "application/vnd.recordare.musicxml+xml";
+constexpr const char* kArchiveMimeType = "application/vnd.recordare.musicxml";
+constexpr std::size_t kChunk = 1 << 16;
 
-std::string ReadWholeFile(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+std::string LimitText(std::uint64_t maxSize) {
+    return std::to_string(maxSize) + " bytes (--max-size)";
+}
+
+// Reads until the end, but never more than `maxSize` bytes.
+std::string ReadDescriptor(int descriptor, const std::string& name, std::uint64_t maxSize) {
+    std::string bytes;
+    char buffer[kChunk];
+    while (true) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            throw ToolError(name + ": cannot read the file (" + std::strerror(errno) + ")");
+        }
+        if (got == 0) return bytes;
+        if (bytes.size() + static_cast<std::size_t>(got) > maxSize) {
+            throw ToolError(name + ": the file is larger than the limit of " + LimitText(maxSize));
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+std::string ReadWholeFile(const std::string& path, std::uint64_t maxSize) {
+    if (path == "-") return ReadDescriptor(STDIN_FILENO, "standard input", maxSize);
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        throw ToolError(path + ": cannot open the file (" + std::strerror(errno) + ")");
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+        ::close(descriptor);
         throw ToolError(path + ": cannot read the file (it is a folder)");
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ToolError(path + ": cannot open the file");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw ToolError(path + ": cannot read the file");
-    return bytes.str();
+    try {
+        std::string bytes = ReadDescriptor(descriptor, path, maxSize);
+        ::close(descriptor);
+        return bytes;
+    } catch (...) {
+        ::close(descriptor);
+        throw;
+    }
 }
 
 bool LooksLikeZip(const std::string& bytes) {
@@ -43,23 +78,43 @@ using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 struct SourceFreer {
     void operator()(zip_source_t* source) const { zip_source_free(source); }
 };
+using Source = std::unique_ptr<zip_source_t, SourceFreer>;
 
-std::string ReadEntry(zip_t* archive, const std::string& archivePath, const std::string& entry) {
+struct FileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+// The entry as it inflates, counted in the bytes that come out rather than
+// in the size the archive declares, so that neither a false size nor a
+// small entry that inflates hugely takes more than `maxSize` bytes.
+std::string ReadEntry(zip_t* archive, const std::string& archivePath, const std::string& entry,
+                      std::uint64_t maxSize) {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat(archive, entry.c_str(), 0, &stat) != 0) {
         throw ToolError(archivePath + ": the archive has no " + entry);
     }
-    zip_file_t* file = zip_fopen(archive, entry.c_str(), 0);
-    if (file == nullptr)
-        throw ToolError(archivePath + ": cannot read " + entry + " in the archive");
-    std::string bytes(static_cast<std::size_t>(stat.size), '\0');
-    const zip_int64_t read = zip_fread(file, bytes.data(), bytes.size());
-    zip_fclose(file);
-    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) {
-        throw ToolError(archivePath + ": cannot read " + entry + " in the archive");
+    const std::string tooLarge = archivePath + ": " + entry + " in the archive ";
+    if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > maxSize) {
+        throw ToolError(tooLarge + "declares " + std::to_string(stat.size) +
+                        " bytes, more than the limit of " + LimitText(maxSize));
     }
-    return bytes;
+    const std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen(archive, entry.c_str(), 0));
+    if (!file) throw ToolError(archivePath + ": cannot read " + entry + " in the archive");
+    std::string bytes;
+    char buffer[kChunk];
+    while (true) {
+        const zip_int64_t read = zip_fread(file.get(), buffer, sizeof buffer);
+        if (read < 0) {
+            throw ToolError(archivePath + ": cannot read " + entry + " in the archive (" +
+                            zip_file_strerror(file.get()) + ")");
+        }
+        if (read == 0) return bytes;
+        if (bytes.size() + static_cast<std::size_t>(read) > maxSize) {
+            throw ToolError(tooLarge + "inflates to more than the limit of " + LimitText(maxSize));
+        }
+        bytes.append(buffer, static_cast<std::size_t>(read));
+    }
 }
 
 // The container names the score as the first root file of the MusicXML
@@ -81,11 +136,10 @@ std::string ScoreEntryOfContainer(const std::string& archivePath, const std::str
     throw ToolError(archivePath + ": the archive names no MusicXML score");
 }
 
-ScoreSource ReadArchive(const std::string& path, const std::string& bytes) {
+ScoreSource ReadArchive(const std::string& path, const std::string& bytes, std::uint64_t maxSize) {
     zip_error_t error;
     zip_error_init(&error);
-    std::unique_ptr<zip_source_t, SourceFreer> source(
-        zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error));
+    Source source(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error));
     if (!source) throw ToolError(path + ": cannot read the archive");
     Archive archive(zip_open_from_source(source.get(), ZIP_RDONLY, &error));
     if (!archive) {
@@ -99,16 +153,91 @@ ScoreSource ReadArchive(const std::string& path, const std::string& bytes) {
         throw ToolError(path + ": the archive has no " + kContainerPath + ", so no score");
     }
     const std::string entry =
-        ScoreEntryOfContainer(path, ReadEntry(archive.get(), path, kContainerPath));
-    return {path + " (" + entry + ")", ReadEntry(archive.get(), path, entry)};
+        ScoreEntryOfContainer(path, ReadEntry(archive.get(), path, kContainerPath, maxSize));
+    return {path + " (" + entry + ")", ReadEntry(archive.get(), path, entry, maxSize),
+            ScoreFormat::kArchive};
+}
+
+std::string ContainerFor(const std::string& entryName) {
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+    pugi::xml_node rootfile =
+        document.append_child("container").append_child("rootfiles").append_child("rootfile");
+    rootfile.append_attribute("full-path") = entryName.c_str();
+    rootfile.append_attribute("media-type") = kScoreMediaType;
+    std::ostringstream out;
+    document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    return out.str();
+}
+
+void AddEntry(zip_t* archive, const char* name, const std::string& bytes, zip_int32_t method) {
+    zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+    if (source == nullptr) throw ToolError(std::string("cannot make the archive: ") + name);
+    const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        throw ToolError(std::string("cannot make the archive: ") + zip_strerror(archive));
+    }
+    // A fixed time (1 January 1980, the format's first day) keeps the
+    // archive's bytes a function of the score alone.
+    const auto at = static_cast<zip_uint64_t>(index);
+    if (zip_set_file_compression(archive, at, method, 0) != 0 ||
+        zip_file_set_dostime(archive, at, 0, (0 << 9) | (1 << 5) | 1, 0) != 0) {
+        throw ToolError(std::string("cannot make the archive: ") + zip_strerror(archive));
+    }
 }
 
 }  // namespace
 
-ScoreSource ReadScoreFile(const std::string& path) {
-    std::string bytes = ReadWholeFile(path);
-    if (LooksLikeZip(bytes)) return ReadArchive(path, bytes);
-    return {path, std::move(bytes)};
+std::string ReadFileBytes(const std::string& path, std::uint64_t maxSize) {
+    return ReadWholeFile(path, maxSize);
+}
+
+ScoreSource ReadScoreFile(const std::string& path, std::uint64_t maxSize) {
+    return ReadScoreBytes(path == "-" ? "standard input" : path, ReadWholeFile(path, maxSize),
+                          maxSize);
+}
+
+ScoreSource ReadScoreBytes(const std::string& name, std::string bytes, std::uint64_t maxSize) {
+    if (LooksLikeZip(bytes)) return ReadArchive(name, bytes, maxSize);
+    return {name, std::move(bytes), ScoreFormat::kMusicXml};
+}
+
+std::string WriteScoreArchive(const std::string& entryName, const std::string& score) {
+    zip_error_t error;
+    zip_error_init(&error);
+    Source buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
+    zip_error_fini(&error);
+    if (!buffer) throw ToolError("cannot make the archive");
+    zip_source_keep(buffer.get());  // the bytes are read from it after the archive closes
+    Archive archive(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, nullptr));
+    if (!archive) {
+        zip_source_free(buffer.get());  // the reference the archive would have owned
+        throw ToolError("cannot make the archive");
+    }
+    const std::string mimeType = kArchiveMimeType;
+    const std::string container = ContainerFor(entryName);
+    AddEntry(archive.get(), "mimetype", mimeType, ZIP_CM_STORE);
+    AddEntry(archive.get(), kContainerPath, container, ZIP_CM_DEFLATE);
+    AddEntry(archive.get(), entryName.c_str(), score, ZIP_CM_DEFLATE);
+    if (zip_close(archive.get()) != 0) {
+        throw ToolError(std::string("cannot make the archive: ") + zip_strerror(archive.get()));
+    }
+    archive.release();  // closed
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(buffer.get(), &stat) != 0 || zip_source_open(buffer.get()) != 0) {
+        throw ToolError("cannot make the archive");
+    }
+    std::string bytes(static_cast<std::size_t>(stat.size), '\0');
+    const zip_int64_t read = zip_source_read(buffer.get(), bytes.data(), bytes.size());
+    zip_source_close(buffer.get());
+    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) {
+        throw ToolError("cannot make the archive");
+    }
+    return bytes;
 }
 
 int LineOfOffset(const std::string& text, std::ptrdiff_t offset) {

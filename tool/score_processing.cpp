@@ -1,5 +1,8 @@
 #include "score_processing.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "musicxml_import.h"
 #include "plugin_run.h"
 #include "simhost.h"
@@ -46,6 +49,14 @@ std::optional<int> FindMeasure(const ImportedScore& score, const std::string& nu
     return found;
 }
 
+// A measure number written as a plain integer; none for "12a" or "X1".
+std::optional<long> PlainNumber(const std::string& text) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0') return std::nullopt;
+    return value;
+}
+
 // The measures FIRST-LAST by the score's own numbers: FIRST is the first
 // measure numbered so, LAST the last measure numbered so at or after it.
 std::pair<int, int> MeasuresOfSelection(const ImportedScore& score,
@@ -57,7 +68,9 @@ std::pair<int, int> MeasuresOfSelection(const ImportedScore& score,
     }
     const auto last = FindMeasure(score, chosen.second, static_cast<std::size_t>(*first - 1), true);
     if (!last) {
-        if (FindMeasure(score, chosen.second, 0, false)) {
+        const auto from = PlainNumber(chosen.first);
+        const auto to = PlainNumber(chosen.second);
+        if (FindMeasure(score, chosen.second, 0, false) || (from && to && *to < *from)) {
             throw ToolError(score.name + ": reversed range: measure " + chosen.second +
                             " comes before measure " + chosen.first);
         }
@@ -88,6 +101,43 @@ EREGION RegionOfSelection(const ImportedScore& score, const Selection& selection
     return region;
 }
 
+namespace {
+
+std::string Quarters(std::int32_t units) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", units / 1024.0);
+    return text;
+}
+
+std::vector<std::string> WarningsOf(const ProcessedScore& processed, const Selection& selection) {
+    std::vector<std::string> warnings;
+    const ImportedScore& score = processed.score;
+    const EREGION& region = processed.region;
+    const auto first = static_cast<std::size_t>(region.startMeasure - 1);
+    if (selection.startPosition && first < score.measureLengths.size() &&
+        *selection.startPosition >= score.measureLengths[first]) {
+        warnings.push_back("--start-position " + Quarters(*selection.startPosition) +
+                           " lies at or past the end of measure " + score.measureNumbers[first] +
+                           " (" + Quarters(score.measureLengths[first]) +
+                           " quarter notes long): nothing of that measure is in the region");
+    }
+    bool anyNote = false;
+    for (const NoteResult& result : processed.results) {
+        anyNote =
+            anyNote || (result.inRegion && score.notes[result.note].kind == NoteKind::kPitched);
+    }
+    if (!anyNote) {
+        warnings.push_back(score.name + ": the region holds no notes to name (measures " +
+                           score.measureNumbers[first] + "-" +
+                           score.measureNumbers[static_cast<std::size_t>(region.endMeasure - 1)] +
+                           ", staves " + std::to_string(region.startSlot) + "-" +
+                           std::to_string(region.endSlot) + ")");
+    }
+    return warnings;
+}
+
+}  // namespace
+
 ProcessedScore ProcessScore(ScoreSource source, const ProcessRequest& request) {
     simhost::SimHost& host = simhost::Host();
     host.Reset();
@@ -103,6 +153,7 @@ ProcessedScore ProcessScore(ScoreSource source, const ProcessRequest& request) {
     }
     processed.results = ApplyNoteheads(processed.score, host.Document(), processed.region);
     processed.output = SerializeScore(processed.score);
+    processed.warnings = WarningsOf(processed, request.selection);
     return processed;
 }
 

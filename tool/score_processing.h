@@ -46,7 +46,10 @@ struct ProcessedScore {
     NamingStyle style = NamingStyle::kEnglish;
     EREGION region{};
     std::vector<NoteResult> results;
-    std::string output;  // the score as written back
+    std::string output;  // the score as written back (UTF-8 MusicXML)
+    // What the user should know although the run succeeded: a region that
+    // holds no notes, a start position past the end of its measure.
+    std::vector<std::string> warnings;
 };
 
 // The region of the selection; throws ToolError when it lies outside the score.

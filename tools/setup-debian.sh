@@ -6,7 +6,9 @@
 # the XML, zip and command-line libraries of the cantilexia tool,
 # valgrind (callgrind) for the benchmarks' instruction counts, and
 # LilyPond to engrave the processed scores (its ghostscript draws PNG and PDF,
-# its fonts come with it, so no recommended package is needed).
+# its fonts come with it, so no recommended package is needed; its
+# musicxml2ly reads the tool's archives in a test), and Python, whose zipfile
+# and XML parser check those archives as readers other than the tool's own.
 # Quick when everything is there: apt runs only for missing packages; without
 # root or sudo it names the missing packages and how to install them, and stops.
 set -euo pipefail
@@ -19,6 +21,7 @@ packages=(
   libpugixml-dev libzip-dev libcli11-dev
   valgrind
   lilypond
+  python3
 )
 
 missing=()

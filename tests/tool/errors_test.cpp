@@ -105,7 +105,7 @@ TEST_F(ProgramTest, EachBadInputGivesItsMessageAndNoOutput) {
     for (int k = 0; k < 12; ++k) bigChord += Note("1", "<chord/>");
     const std::vector<BadInput> cases = {
         {"missing file", "", "", "", {"no-such-score.musicxml", "cannot open"}},
-        {"a folder", "folder.musicxml", "", "", {"folder.musicxml", "cannot read"}},
+        {"a folder without --out-dir", "folder.musicxml", "", "", {"folder.musicxml", "--out-dir"}},
         {"malformed XML",
          "broken.musicxml",
          "<?xml version=\"1.0\"?>\n<score-partwise>\n<part>\n</score-partwise>\n",
@@ -147,20 +147,13 @@ TEST_F(ProgramTest, EachBadInputGivesItsMessageAndNoOutput) {
          "small.musicxml",
          kOneMeasure,
          "--measures 1-0",
-         {"selection outside the score", "no measure numbered 0"}},
+         {"reversed range"}},
         {"measures the wrong way round",
          "two.musicxml",
          Score("<measure number=\"1\"><attributes><divisions>1</divisions></attributes>\n" +
                Note("1") + "</measure>\n<measure number=\"2\">" + Note("1") + "</measure>\n"),
          "--measures 2-1",
          {"two.musicxml", "reversed range", "measure 1 comes before measure 2"}},
-        {"a key the host cannot hold",
-         "key.musicxml",
-         Score("<measure><attributes><divisions>1</divisions>\n<key><fifths>9</fifths></key></"
-               "attributes>" +
-               Note("1") + "</measure>\n"),
-         "",
-         {"key.musicxml:6:", "unsupported", "9 fifths"}},
         {"a note on a staff its part lacks",
          "staff.musicxml",
          Score("<measure><attributes><divisions>1</divisions></attributes>\n" +
@@ -172,7 +165,7 @@ TEST_F(ProgramTest, EachBadInputGivesItsMessageAndNoOutput) {
         SCOPED_TRACE(bad.name);
         fs::path input = dir_ / "no-such-score.musicxml";
         if (!bad.file.empty()) {
-            if (bad.name == std::string("a folder")) {
+            if (bad.name == std::string("a folder without --out-dir")) {
                 input = dir_ / bad.file;
                 fs::create_directories(input);
             } else {
@@ -268,6 +261,7 @@ TEST_F(ProgramTest, HelpVersionAndUsageErrors) {
         const Outcome outcome = Run(wrong);
         EXPECT_EQ(outcome.status, 2);
         EXPECT_FALSE(outcome.err.empty());
+        EXPECT_EQ(outcome.err.rfind("cantilexia: ", 0), 0u) << outcome.err;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <pugixml.hpp>
 #include <sstream>
@@ -81,6 +83,31 @@ inline NoteheadText NoteheadTextOf(const pugi::xml_node& note) {
     text.display = element.child_value("display-text");
     text.accidental = element.child_value("accidental-text");
     return text;
+}
+
+// What a shell command left: its exit status and both output streams.
+struct Outcome {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+// Runs `command` through the shell with its output streams caught in files
+// of `dir`.
+inline Outcome RunShell(const std::string& command, const std::filesystem::path& dir) {
+    const std::filesystem::path out = dir / "stdout.txt";
+    const std::filesystem::path err = dir / "stderr.txt";
+    const std::string line = "(" + command + ") >" + out.string() + " 2>" + err.string();
+    const int status = std::system(line.c_str());
+    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                    ReadBytes(out.string()), ReadBytes(err.string())};
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return outcome;
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 }  // namespace tooltest

@@ -17,6 +17,8 @@
 #include <system_error>
 #include <vector>
 
+#include "scratch_cleanup.h"
+
 extern char** environ;
 
 namespace engraving {
@@ -65,6 +67,7 @@ class ScratchDirectory {
 
   private:
     fs::path path_;
+    std::optional<cantilexia::ScratchPath> watch_;
 };
 
 std::string ReadWhole(const fs::path& path) {
