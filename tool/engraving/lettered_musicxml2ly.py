@@ -16,9 +16,12 @@ Runs the musicxml2ly that LilyPond installs, unchanged but for a few hooks:
 - bar numbers follow the score's own `number` attributes where they are
   plain integers, and stand at the start of every line;
 - `--paper` sets the paper, and the pages carry numbers from the first on;
-- faults of the converter that stop LilyPond are mended: dynamics whose
-  name LilyPond cannot parse (such as "cresc.") are written as text, and
-  pitches beyond double sharps and flats are spelled as LilyPond can read.
+- faults of the converter are mended: dynamics whose name LilyPond cannot
+  parse (such as "cresc.") are written as text; pitches beyond double
+  sharps and flats are spelled as LilyPond can read; a tuplet inside
+  another is written once, inside it; and when a voice opens with grace
+  notes, the others get grace skips, so that the opening clefs, keys and
+  meters are printed once.
 
 Usage: lettered_musicxml2ly.py [--musicxml2ly PATH] [--paper NAME]
            [--first-measure N] [--last-measure N] INPUT.musicxml OUTPUT.ly
@@ -208,7 +211,10 @@ class Extension:
     # -- faults of the converter ----------------------------------------
 
     def hook_dynamics(self):
-        """A dynamic LilyPond cannot parse as a name is written as text."""
+        """A dynamic LilyPond cannot parse as a name ("cresc.", "p subito")
+        is written as italic text, as LilyPond itself writes "cresc.", and
+        the converter's definition of it, which LilyPond cannot read either,
+        is dropped."""
         converter = self.converter
         musicexp = self.musicexp
         original = converter.musicxml_dynamics_to_lily_event
@@ -217,12 +223,14 @@ class Extension:
             event = original(entry)
             if isinstance(event, musicexp.DynamicsEvent) and event.type:
                 if not re.fullmatch(r"[A-Za-z]+", event.type):
+                    needed = converter.needed_additional_definitions
+                    needed[:] = [name for name in needed if name != event.type]
+                    converter.additional_definitions.pop(event.type, None)
                     text = musicexp.TextEvent()
-                    text.text = event.type
+                    text.text = entry.get_text() if entry.get_name() == "other-dynamics" \
+                        else event.type
                     text.force_direction = -1
-                    text.markup = "\\dynamic"
-                    if hasattr(text, "style"):
-                        text.style = "italic"
+                    text.markup = "\\italic"
                     return text
             return event
 
@@ -252,6 +260,83 @@ class Extension:
 
             musicexp.Pitch.print_ly = print_ly
 
+    def hook_nested_tuplets(self):
+        """The converter groups each tuplet on its own, so that the notes of
+        a tuplet inside another are written twice, once in each. Here a
+        tuplet that lies inside another is grouped inside it, scaled by its
+        own fraction over the enclosing one's (MusicXML's time modifications
+        are the whole scaling of a note)."""
+        converter = self.converter
+        musicexp = self.musicexp
+
+        def group_tuplets(music_list, events):
+            spans = []
+            open_spans = {}
+            j = 0
+            for ev_chord, tuplet_elt, time_modification in events:
+                while j < len(music_list) and music_list[j] != ev_chord:
+                    j += 1
+                number = getattr(tuplet_elt, "number", 0)
+                if tuplet_elt.type == "start":
+                    span = [j, None, converter.musicxml_tuplet_to_lily(tuplet_elt, time_modification)]
+                    spans.append(span)
+                    open_spans[number] = span
+                elif tuplet_elt.type == "stop" and number in open_spans:
+                    open_spans.pop(number)[1] = j
+            spans = [span for span in spans if span[1] is not None and span[0] <= span[1]]
+            spans.sort(key=lambda span: (span[0], -span[1]))
+            return grouped(music_list, 0, len(music_list), spans, Fraction(1))
+
+        def grouped(music_list, begin, end, spans, enclosing):
+            result = []
+            at = begin
+            for index, (first, last, tsm) in enumerate(spans):
+                if first < at:
+                    continue  # inside a tuplet grouped already, or crossing one
+                after = last + 1
+                # Dynamics after the tuplet's last note belong to that note.
+                while after < end and isinstance(music_list[after], musicexp.DynamicsEvent):
+                    after += 1
+                inner = [span for span in spans[index + 1:] if span[0] >= first and span[1] < after]
+                own = Fraction(tsm.numerator, tsm.denominator)
+                relative = own / enclosing
+                tsm.numerator, tsm.denominator = relative.numerator, relative.denominator
+                sequence = musicexp.SequentialMusic()
+                sequence.elements = grouped(music_list, first, after, inner, own)
+                tsm.element = sequence
+                result.extend(music_list[at:first])
+                result.append(tsm)
+                at = after
+            result.extend(music_list[at:end])
+            return result
+
+        converter.group_tuplets = group_tuplets
+
+    def hook_opening_graces(self):
+        """When a voice opens with grace notes and another does not, the
+        clefs, keys and meters of the second come after the graces' time,
+        and LilyPond prints them twice. Every voice that opens with less
+        grace time than the longest gets a grace skip for the rest, after
+        its opening clef, key and meter."""
+        converter = self.converter
+        musicexp = self.musicexp
+        original = converter.get_all_voices
+
+        def get_all_voices(parts):
+            voices, staff_info = original(parts)
+            sequences = [voice.ly_voice for part in voices.values() for voice in part.values()
+                         if isinstance(getattr(voice, "ly_voice", None), musicexp.SequentialMusic)]
+            graces = [opening_grace(musicexp, sequence) for sequence in sequences]
+            longest = max(graces, default=Fraction(0))
+            if longest > 0:
+                for sequence, grace in zip(sequences, graces):
+                    if grace < longest:
+                        sequence.elements.insert(first_timed(musicexp, sequence),
+                                                 GraceSkip(musicexp, longest - grace))
+            return voices, staff_info
+
+        converter.get_all_voices = get_all_voices
+
     def install(self):
         self.hook_letter_heads()
         self.hook_measure_timeline()
@@ -260,6 +345,8 @@ class Extension:
         self.hook_preamble()
         self.hook_dynamics()
         self.hook_pitch_names()
+        self.hook_nested_tuplets()
+        self.hook_opening_graces()
 
 
 # Children of <attributes> in the order MusicXML writes them, and whether
@@ -349,6 +436,56 @@ def measure_timeline(musicxml, part):
         timeline.append((start, end - start, number, implicit))
         previous_end = end
     return timeline
+
+
+def holds_time(musicexp, element):
+    """Whether an element of a voice takes time or holds notes, unlike the
+    clefs, keys, meters and marks that open a voice."""
+    if isinstance(element, (musicexp.ChordEvent, musicexp.MusicWrapper, musicexp.NestedMusic,
+                            musicexp.RhythmicEvent, musicexp.RepeatedMusic)):
+        return True
+    length = getattr(element, "get_length", None)
+    return length is not None and length() > 0
+
+
+def first_timed(musicexp, sequence):
+    """The index of the first element of a voice that holds time: what
+    stands before it is the voice's opening."""
+    for index, element in enumerate(sequence.elements):
+        if holds_time(musicexp, element):
+            return index
+    return len(sequence.elements)
+
+
+def opening_grace(musicexp, music):
+    """The length of the grace notes before a voice's first note or rest."""
+    while music is not None:
+        if isinstance(music, musicexp.ChordEvent):
+            if not music.grace_elements:
+                return Fraction(0)
+            return sum((element.get_length() for element in music.grace_elements.elements),
+                       Fraction(0))
+        if isinstance(music, musicexp.MusicWrapper):
+            music = music.element
+        elif isinstance(music, musicexp.RepeatedMusic):
+            music = music.music
+        elif isinstance(music, musicexp.NestedMusic):
+            music = next((element for element in music.elements
+                          if holds_time(musicexp, element)), None)
+        else:
+            return Fraction(0)
+    return Fraction(0)
+
+
+def GraceSkip(musicexp, length):
+    class Skip(musicexp.Music):
+        def get_length(self):
+            return Fraction(0)
+
+        def print_ly(self, printer):
+            printer("\\grace { %s }" % skip(length))
+
+    return Skip()
 
 
 def LetterHeadEvent(musicexp, serial, shape, letter, accidental):
