@@ -199,7 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
             {"$(ly:make-pitch 0 4 3/2)", "$(ly:make-pitch 1 1 -3/2)", "$(ly:make-pitch -1 6 -3/2)"},
             {},
             false},
-        ConstructCase{"grace_start", {"\\grace { s1*1/8 }"}, {}, false}),
+        ConstructCase{"grace_start", {"\\grace { s1*1/8 }"}, {}, false},
+        ConstructCase{"metronome_note_equals_note", {"\\note {2} #UP = "}, {}, false},
+        // Read in UTF-16, handed to the converter in UTF-8.
+        ConstructCase{"utf16", {"title =  \"Chanson d'été\""}, {"Flûte"}, false}),
     [](const testing::TestParamInfo<ConstructCase>& param) {
         return std::string(param.param.fixture);
     });

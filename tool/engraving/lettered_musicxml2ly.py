@@ -130,21 +130,27 @@ class Extension:
 
     # -- the measures shown -----------------------------------------------
 
-    def hook_excerpt(self):
+    def hook_reading(self):
+        """The score is read from its bytes, which are UTF-8 whatever its
+        XML declaration says (it may still name the encoding the score was
+        written in, such as UTF-16), and cut to the measures shown."""
         extension = self
         converter = self.converter
         original = converter.read_xml
+        excerpt = self.args.first_measure > 0 or self.args.last_measure >= 0
 
         def read_xml(io_object, use_lxml):
+            if not isinstance(io_object, str):
+                return original(io_object, use_lxml)  # an archive's container
             from xml.dom import minidom
-            document = minidom.parse(io_object)
+            with open(io_object, "rb") as score:
+                document = minidom.parseString(declared_utf8(score.read()))
             root = document.documentElement
-            if root.tagName == "score-partwise":
+            if excerpt and root.tagName == "score-partwise":
                 cut_excerpt(root, extension.args.first_measure, extension.args.last_measure)
             return extension.musicxml.minidom_demarshal_node(root)
 
-        if self.args.first_measure > 0 or self.args.last_measure >= 0:
-            converter.read_xml = read_xml
+        converter.read_xml = read_xml
 
     def hook_score(self):
         extension = self
@@ -260,6 +266,44 @@ class Extension:
 
             musicexp.Pitch.print_ly = print_ly
 
+    def hook_metronome(self):
+        """The converter reads past the end of a metronome mark of the form
+        "note = note" and of one without its tempo, and stops. The first is
+        written as LilyPond's own "note = note" mark; the second is left out
+        with a warning, as the converter leaves out marks it cannot read."""
+        converter = self.converter
+        musicexp = self.musicexp
+        musicxml = self.musicxml
+        original = converter.musicxml_metronome_to_ly
+
+        def metronome(mxl_event, text_event=None):
+            try:
+                return original(mxl_event, text_event)
+            except IndexError:
+                pass
+            units = []
+            for child in mxl_event.get_all_children():
+                if isinstance(child, musicxml.BeatUnit):
+                    duration = musicexp.Duration()
+                    duration.duration_log = converter.utilities.musicxml_duration_to_log(
+                        child.get_text())
+                    units.append(duration)
+                elif isinstance(child, musicxml.BeatUnitDot) and units:
+                    units[-1].dots += 1
+            if len(units) != 2:
+                converter.ly.warning("Incomplete metronome mark, ignoring")
+                return None
+            mark = musicexp.TempoMark()
+            if text_event:
+                mark.set_text(text_event.get_text().strip())
+            mark.set_base_duration(units[0])
+            mark.set_new_duration(units[1])
+            return mark
+
+        converter.musicxml_metronome_to_ly = metronome
+        if "metronome" in converter.directions_dict:
+            converter.directions_dict["metronome"] = metronome
+
     def hook_nested_tuplets(self):
         """The converter groups each tuplet on its own, so that the notes of
         a tuplet inside another are written twice, once in each. Here a
@@ -340,12 +384,13 @@ class Extension:
     def install(self):
         self.hook_letter_heads()
         self.hook_measure_timeline()
-        self.hook_excerpt()
+        self.hook_reading()
         self.hook_score()
         self.hook_preamble()
         self.hook_dynamics()
         self.hook_pitch_names()
         self.hook_nested_tuplets()
+        self.hook_metronome()
         self.hook_opening_graces()
 
 
@@ -386,6 +431,18 @@ def cut_excerpt(score, first, last):
                     carried.appendChild(child.cloneNode(True))
         opening = measures[begin]
         opening.insertBefore(carried, opening.firstChild)
+
+
+def declared_utf8(data):
+    """UTF-8 bytes of an XML document with its declaration naming UTF-8."""
+    if data.startswith((b"\xff\xfe", b"\xfe\xff")):
+        return data  # UTF-16 with its byte order mark: as it says
+    try:
+        data.decode("utf-8")
+    except UnicodeDecodeError:
+        return data
+    return re.sub(rb"^(\xef\xbb\xbf)?(\s*<\?xml[^>]*?encoding\s*=\s*)([\"'])[^\"']*\3",
+                  rb'\1\2"UTF-8"', data, count=1)
 
 
 def explicit_pitch(pitch):
