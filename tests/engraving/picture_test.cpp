@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"$(ly:make-pitch 0 4 3/2)", "$(ly:make-pitch 1 1 -3/2)", "$(ly:make-pitch -1 6 -3/2)"},
             {},
             false},
-        ConstructCase{"grace_start", {"\\grace { s1*1/8 }"}, {}, false},
+        ConstructCase{"grace_start", {"\\grace { s1*1/8 }\n", "#1 \\grace { s1*1/8 }"}, {}, false},
         ConstructCase{"metronome_note_equals_note", {"\\note {2} #UP = "}, {}, false},
         // Read in UTF-16, handed to the converter in UTF-8.
         ConstructCase{"utf16", {"title =  \"Chanson d'été\""}, {"Flûte"}, false}),
@@ -236,8 +236,11 @@ TEST(Picture, AnExcerptOpeningWithGraceNotesGetsGraceSkipsInTheOtherVoices) {
     const engraving::RenderResult result = Engrave(processed);
     ASSERT_TRUE(result.ok) << result.message;
     ExpectEachHeadOnce(processed, result);
-    // The right hand opens with a sixteenth's grace; the left hand waits as long.
-    EXPECT_EQ(Occurrences(result.lilypond, "\\grace { s1*1/16 }"), 1u) << result.lilypond;
+    // The right hand opens with a sixteenth's grace; the left hand waits as
+    // long, and the bar's own number is set before the grace.
+    EXPECT_EQ(Occurrences(result.lilypond, "\\grace { s1*1/16 }"), 2u) << result.lilypond;
+    EXPECT_NE(result.lilypond.find("currentBarNumber = #2 \\grace { s1*1/16 }"), std::string::npos)
+        << result.lilypond;
 }
 
 // A character of the letter-name font that draws `letter` in the same

@@ -63,6 +63,7 @@ class Extension:
         self.args = args
         self.heads = 0
         self.measures = None  # the first part's measures: (start, length, number, implicit)
+        self.opening_grace = Fraction(0)  # the grace time before the score's first beat
 
     # -- letter-name heads -------------------------------------------------
 
@@ -126,6 +127,11 @@ class Extension:
             if length > 0:
                 words.append(skip(length))
                 now = start + length
+        if self.opening_grace > 0:
+            # The first bar's number is set at the grace notes' time, as
+            # the voices' clefs are, or the first line shows the number before.
+            first_skip = next((k for k, word in enumerate(words) if word.startswith("s")), len(words))
+            words.insert(first_skip, "\\grace { %s }" % skip(self.opening_grace))
         return "\\new Devnull { %s }" % " ".join(words)
 
     # -- the measures shown -----------------------------------------------
@@ -362,6 +368,7 @@ class Extension:
         and LilyPond prints them twice. Every voice that opens with less
         grace time than the longest gets a grace skip for the rest, after
         its opening clef, key and meter."""
+        extension = self
         converter = self.converter
         musicexp = self.musicexp
         original = converter.get_all_voices
@@ -372,6 +379,7 @@ class Extension:
                          if isinstance(getattr(voice, "ly_voice", None), musicexp.SequentialMusic)]
             graces = [opening_grace(musicexp, sequence) for sequence in sequences]
             longest = max(graces, default=Fraction(0))
+            extension.opening_grace = longest
             if longest > 0:
                 for sequence, grace in zip(sequences, graces):
                     if grace < longest:
