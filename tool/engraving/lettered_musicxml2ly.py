@@ -19,9 +19,11 @@ Runs the musicxml2ly that LilyPond installs, unchanged but for a few hooks:
 - faults of the converter are mended: dynamics whose name LilyPond cannot
   parse (such as "cresc.") are written as text; pitches beyond double
   sharps and flats are spelled as LilyPond can read; a tuplet inside
-  another is written once, inside it; and when a voice opens with grace
-  notes, the others get grace skips, so that the opening clefs, keys and
-  meters are printed once.
+  another is written once, inside it; when a voice opens with grace
+  notes, the others (and the bar numbers) get grace skips, so that the
+  opening clefs, keys and meters are printed once; a metronome mark
+  "note = note" is written; and the score's bytes are read as the UTF-8
+  they are, whatever encoding its XML declaration names.
 
 Usage: lettered_musicxml2ly.py [--musicxml2ly PATH] [--paper NAME]
            [--first-measure N] [--last-measure N] INPUT.musicxml OUTPUT.ly
