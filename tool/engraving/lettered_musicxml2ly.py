@@ -22,7 +22,8 @@ Runs the musicxml2ly that LilyPond installs, unchanged but for a few hooks:
   another is written once, inside it; when a voice opens with grace
   notes, the others (and the bar numbers) get grace skips, so that the
   opening clefs, keys and meters are printed once; a metronome mark
-  "note = note" is written; and the score's bytes are read as the UTF-8
+  "note = note" is written; a key of the mode "none" is written by its
+  fifths; and the score's bytes are read as the UTF-8
   they are, whatever encoding its XML declaration names.
 
 Usage: lettered_musicxml2ly.py [--musicxml2ly PATH] [--paper NAME]
@@ -312,6 +313,25 @@ class Extension:
         if "metronome" in converter.directions_dict:
             converter.directions_dict["metronome"] = metronome
 
+    def hook_key_modes(self):
+        """A key whose mode LilyPond does not know (MusicXML's "none", for
+        a signature that names no key) was written with that mode as a
+        command, which stops LilyPond. Its signature comes from its fifths
+        alone, so it is written as the major key of those fifths."""
+        converter = self.converter
+        original = converter.musicxml_key_to_lily
+        modes = ("major", "minor", "ionian", "dorian", "phrygian", "lydian", "mixolydian",
+                 "aeolian", "locrian")
+
+        def key_to_lily(attributes):
+            change = original(attributes)
+            if change is not None and getattr(change, "tonic", None) is not None \
+                    and change.mode not in modes:
+                change.mode = "major"
+            return change
+
+        converter.musicxml_key_to_lily = key_to_lily
+
     def hook_nested_tuplets(self):
         """The converter groups each tuplet on its own, so that the notes of
         a tuplet inside another are written twice, once in each. Here a
@@ -401,6 +421,7 @@ class Extension:
         self.hook_pitch_names()
         self.hook_nested_tuplets()
         self.hook_metronome()
+        self.hook_key_modes()
         self.hook_opening_graces()
 
 
