@@ -23,8 +23,9 @@ Runs the musicxml2ly that LilyPond installs, unchanged but for a few hooks:
   notes, the others (and the bar numbers) get grace skips, so that the
   opening clefs, keys and meters are printed once; a metronome mark
   "note = note" is written; a key of the mode "none" is written by its
-  fifths; and the score's bytes are read as the UTF-8
-  they are, whatever encoding its XML declaration names.
+  fifths; and the score's bytes are read as the UTF-8 they are, whatever
+  encoding its XML declaration names (or as Windows text where they are
+  not UTF-8).
 
 Usage: lettered_musicxml2ly.py [--musicxml2ly PATH] [--paper NAME]
            [--first-measure N] [--last-measure N] INPUT.musicxml OUTPUT.ly
@@ -471,7 +472,9 @@ def declared_utf8(data):
     try:
         data.decode("utf-8")
     except UnicodeDecodeError:
-        return data
+        # Text in a Windows code page under a UTF-8 declaration, as some
+        # programs write it: read as such rather than not at all.
+        data = data.decode("cp1252", errors="replace").encode("utf-8")
     return re.sub(rb"^(\xef\xbb\xbf)?(\s*<\?xml[^>]*?encoding\s*=\s*)([\"'])[^\"']*\3",
                   rb'\1\2"UTF-8"', data, count=1)
 
