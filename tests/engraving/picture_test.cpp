@@ -218,6 +218,18 @@ TEST(Picture, ANestedTupletIsWrittenOnceInsideTheOther) {
     EXPECT_EQ(Occurrences(result.lilypond, "\\times"), 4u);
 }
 
+TEST(Picture, ALongInstrumentNameStaysOnThePage) {
+    cantilexia::ProcessedScore processed = ProcessFixture("part_group");
+    const engraving::RenderResult result = Engrave(processed);
+    ASSERT_TRUE(result.ok) << result.message;
+    // LilyPond's SVG places each text by a translation of its group.
+    const std::regex name(
+        R"re(<g transform="translate\((-?[\d.]+), -?[\d.]+\)">\s*<text[^>]*>\s*<tspan>Violino primo concertante</tspan>)re");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(result.pages.front().bytes, match, name));
+    EXPECT_GE(std::stod(match[1].str()), 0.0);
+}
+
 TEST(Picture, OnlyTheChosenMeasuresAreDrawnUnderTheirOwnNumbers) {
     cantilexia::Selection selection;
     selection.measures = std::pair<std::string, std::string>("18", "19");

@@ -16,6 +16,7 @@ Runs the musicxml2ly that LilyPond installs, unchanged but for a few hooks:
 - bar numbers follow the score's own `number` attributes where they are
   plain integers, and stand at the start of every line;
 - `--paper` sets the paper, and the pages carry numbers from the first on;
+  the staves are indented as far as the parts' names reach;
 - faults of the converter are mended: dynamics whose name LilyPond cannot
   parse (such as "cresc.") are written as text; pitches beyond double
   sharps and flats are spelled as LilyPond can read; a tuplet inside
@@ -68,6 +69,7 @@ class Extension:
         self.heads = 0
         self.measures = None  # the first part's measures: (start, length, number, implicit)
         self.opening_grace = Fraction(0)  # the grace time before the score's first beat
+        self.name_lengths = (0, 0)  # characters of the longest names, full and short
 
     # -- letter-name heads -------------------------------------------------
 
@@ -158,6 +160,7 @@ class Extension:
             root = document.documentElement
             if excerpt and root.tagName == "score-partwise":
                 cut_excerpt(root, extension.args.first_measure, extension.args.last_measure)
+            extension.name_lengths = name_lengths(root)
             return extension.musicxml.minidom_demarshal_node(root)
 
         converter.read_xml = read_xml
@@ -214,8 +217,13 @@ class Extension:
                      "\\header { tagline = ##f }\n")
         else:
             pages = "\\paper { print-first-page-number = ##t }\n"
+        # The staves are indented as far as their names reach, which
+        # LilyPond does not do itself: a long name would run off the page.
+        full, short = self.name_lengths
+        indents = "\\paper { indent = %.1f\\mm short-indent = %.1f\\mm }\n" % (
+            max(15.0, name_width(full)), name_width(short))
         return (
-            '#(set-default-paper-size "%s")\n' % paper + pages +
+            '#(set-default-paper-size "%s")\n' % paper + pages + indents +
             "\\layout {\n"
             "  \\context { \\Score\n"
             "    barNumberVisibility = #(lambda (number position)\n"
@@ -463,6 +471,48 @@ def cut_excerpt(score, first, last):
                     carried.appendChild(child.cloneNode(True))
         opening = measures[begin]
         opening.insertBefore(carried, opening.firstChild)
+
+
+# The width an instrument's name takes at the start of a system, in
+# millimetres: LilyPond's text at its own size, and the gap to the staff.
+NAME_CHARACTER_MM = 2.1
+NAME_GAP_MM = 4.0
+
+
+def name_width(characters):
+    return NAME_CHARACTER_MM * characters + NAME_GAP_MM if characters else 0.0
+
+
+def name_lengths(score):
+    """The characters of the longest line of the parts' names and of their
+    short names, each with the names of the groups around it."""
+    part_list = next(iter(elements(score, "part-list")), None)
+    if part_list is None:
+        return (0, 0)
+
+    def length(node, name):
+        texts = [child for child in elements(node, name)
+                 if child.getAttribute("print-object") != "no"]
+        lines = [line.strip() for text in texts
+                 for line in "".join(t.data for t in text.childNodes
+                                     if t.nodeType == t.TEXT_NODE).splitlines()]
+        return max((len(line) for line in lines), default=0)
+
+    full = short = 0
+    groups = {}
+    for child in elements(part_list):
+        if child.tagName == "part-group":
+            number = child.getAttribute("number") or "1"
+            if child.getAttribute("type") == "start":
+                groups[number] = (length(child, "group-name"), length(child, "group-abbreviation"))
+            else:
+                groups.pop(number, None)
+        elif child.tagName == "score-part":
+            around_full = sum(group[0] + 1 for group in groups.values() if group[0])
+            around_short = sum(group[1] + 1 for group in groups.values() if group[1])
+            full = max(full, length(child, "part-name") + around_full)
+            short = max(short, length(child, "part-abbreviation") + around_short)
+    return (full, short)
 
 
 def declared_utf8(data):
