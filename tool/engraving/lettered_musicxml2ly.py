@@ -24,7 +24,8 @@ Runs the musicxml2ly that LilyPond installs, unchanged but for a few hooks:
   notes, the others (and the bar numbers) get grace skips, so that the
   opening clefs, keys and meters are printed once; a metronome mark
   "note = note" is written; a key of the mode "none" is written by its
-  fifths; and the score's bytes are read as the UTF-8 they are, whatever
+  fifths; a lone credit at the top of the page is left out; and the
+  score's bytes are read as the UTF-8 they are, whatever
   encoding its XML declaration names (or as Windows text where they are
   not UTF-8).
 
@@ -341,6 +342,22 @@ class Extension:
 
         converter.musicxml_key_to_lily = key_to_lily
 
+    def hook_credits(self):
+        """The converter guesses what a credit is (title, composer, ...)
+        from its place among the others, and stops on a lone credit at the
+        top of the page, looking for a second. Such a credit is left
+        unplaced, as the converter leaves every credit it cannot place."""
+        credit = self.musicxml.Credit
+        original = credit.find_type
+
+        def find_type(self, credits):
+            try:
+                return original(self, credits)
+            except IndexError:
+                return None
+
+        credit.find_type = find_type
+
     def hook_nested_tuplets(self):
         """The converter groups each tuplet on its own, so that the notes of
         a tuplet inside another are written twice, once in each. Here a
@@ -431,6 +448,7 @@ class Extension:
         self.hook_nested_tuplets()
         self.hook_metronome()
         self.hook_key_modes()
+        self.hook_credits()
         self.hook_opening_graces()
 
 
