@@ -203,6 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConstructCase{"key_mode_none", {"\\key d \\major"}, {}, false},
         ConstructCase{"latin1_declared_utf8", {"instrumentName = \"Flöte\""}, {"Flöte"}, false},
         ConstructCase{"lone_credit", {"\\clef \"bass\""}, {}, false},
+        ConstructCase{"tuplet_unclosed", {"e''8*2/3"}, {}, false},
         ConstructCase{"metronome_note_equals_note", {"\\note {2} #UP = "}, {}, false},
         // Read in UTF-16, handed to the converter in UTF-8.
         ConstructCase{"utf16", {"title =  \"Chanson d'été\""}, {"Flûte"}, false}),

@@ -20,7 +20,8 @@ Runs the musicxml2ly that LilyPond installs, unchanged but for a few hooks:
 - faults of the converter are mended: dynamics whose name LilyPond cannot
   parse (such as "cresc.") are written as text; pitches beyond double
   sharps and flats are spelled as LilyPond can read; a tuplet inside
-  another is written once, inside it; when a voice opens with grace
+  another is written once, inside it, and one never stopped is not
+  grouped; when a voice opens with grace
   notes, the others (and the bar numbers) get grace skips, so that the
   opening clefs, keys and meters are printed once; a metronome mark
   "note = note" is written; a key of the mode "none" is written by its
@@ -363,7 +364,9 @@ class Extension:
         a tuplet inside another are written twice, once in each. Here a
         tuplet that lies inside another is grouped inside it, scaled by its
         own fraction over the enclosing one's (MusicXML's time modifications
-        are the whole scaling of a note)."""
+        are the whole scaling of a note). A tuplet that is started and never
+        stopped, on which the converter stops, is not grouped: its notes
+        keep their scaled durations."""
         converter = self.converter
         musicexp = self.musicexp
 
