@@ -17,18 +17,18 @@ Runs the musicxml2ly that LilyPond installs, unchanged but for a few hooks:
   plain integers, and stand at the start of every line;
 - `--paper` sets the paper, and the pages carry numbers from the first on;
   the staves are indented as far as the parts' names reach;
-- faults of the converter are mended: dynamics whose name LilyPond cannot
-  parse (such as "cresc.") are written as text; pitches beyond double
-  sharps and flats are spelled as LilyPond can read; a tuplet inside
-  another is written once, inside it, and one never stopped is not
-  grouped; when a voice opens with grace
-  notes, the others (and the bar numbers) get grace skips, so that the
-  opening clefs, keys and meters are printed once; a metronome mark
-  "note = note" is written; a key of the mode "none" is written by its
-  fifths; a lone credit at the top of the page is left out; and the
-  score's bytes are read as the UTF-8 they are, whatever
-  encoding its XML declaration names (or as Windows text where they are
-  not UTF-8).
+- faults of the converter are mended (each where it stopped the converter
+  or LilyPond, or drew notes wrongly):
+  - dynamics whose name LilyPond cannot parse ("cresc.") are text;
+  - pitches past double sharps and flats are written through Scheme;
+  - a tuplet inside another is written once, inside it; one never
+    stopped is not grouped;
+  - when a voice opens with grace notes, the other voices and the bar
+    numbers get grace skips, so that clefs, keys and meters print once;
+  - a metronome mark "note = note" is written; a key of the mode "none"
+    is written by its fifths; a lone credit at the top is left out;
+  - the score's bytes are read as the UTF-8 they are, whatever encoding
+    its XML declaration names (as Windows text where they are not UTF-8).
 
 Usage: lettered_musicxml2ly.py [--musicxml2ly PATH] [--paper NAME]
            [--first-measure N] [--last-measure N] INPUT.musicxml OUTPUT.ly
