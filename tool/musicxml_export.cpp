@@ -173,6 +173,12 @@ std::string SerializeForPicture(ImportedScore& score, const std::vector<NoteResu
     for (pugi::xml_node text : added) text.parent().remove_child(text);
 
     RemoveParts(copy.document_element(), PartsOutside(score, region));
+    // The copy is written in UTF-8, whatever encoding the score was read in.
+    for (pugi::xml_node node = copy.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_declaration) continue;
+        pugi::xml_attribute encoding = node.attribute("encoding");
+        if (encoding) encoding.set_value("UTF-8");
+    }
     std::ostringstream out;
     copy.save(out, "", pugi::format_raw, pugi::encoding_utf8);
     return out.str();

@@ -28,8 +28,9 @@ void CheckPictureOptions(const PictureOptions& options) {
     }
 }
 
-std::vector<OutputFile> RenderProcessedScore(ProcessedScore& processed,
-                                             const PictureOptions& options) {
+engraving::RenderResult EngraveProcessedScore(ProcessedScore& processed,
+                                              const PictureOptions& options,
+                                              const engraving::EngravingPrograms& programs) {
     CheckPictureOptions(options);
     engraving::PictureRequest request;
     request.format = *engraving::PictureFormatOf(options.path);
@@ -38,8 +39,14 @@ std::vector<OutputFile> RenderProcessedScore(ProcessedScore& processed,
     request.crop = options.crop;
     request.firstMeasure = processed.region.startMeasure - 1;
     request.lastMeasure = processed.region.endMeasure - 1;
-    const engraving::RenderResult result = engraving::RenderPictures(
-        SerializeForPicture(processed.score, processed.results, processed.region), request);
+    return engraving::RenderPictures(
+        SerializeForPicture(processed.score, processed.results, processed.region), request,
+        programs);
+}
+
+std::vector<OutputFile> RenderProcessedScore(ProcessedScore& processed,
+                                             const PictureOptions& options) {
+    const engraving::RenderResult result = EngraveProcessedScore(processed, options);
     for (const std::string& warning : result.warnings) {
         std::fprintf(stderr, "cantilexia: %s: the picture leaves out: %s\n", options.path.c_str(),
                      warning.c_str());

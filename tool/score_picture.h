@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "output_file.h"
+#include "picture_rendering.h"
 #include "score_processing.h"
 
 namespace cantilexia {
@@ -24,6 +25,13 @@ void CheckPictureOptions(const PictureOptions& options);
 
 // The paper sizes a picture can be engraved on.
 const std::vector<std::string>& PaperSizes();
+
+// LilyPond's converter and LilyPond run on the processed score: the region's
+// measures of the parts it touches, as pages (or one cropped picture), with
+// the LilyPond source the converter wrote; failures come back in the result.
+engraving::RenderResult EngraveProcessedScore(ProcessedScore& processed,
+                                              const PictureOptions& options,
+                                              const engraving::EngravingPrograms& programs = {});
 
 // The picture files: NAME.EXT for one page (always for PDF and --crop), and
 // NAME-1.EXT, NAME-2.EXT, ... for several. Throws ToolError with the

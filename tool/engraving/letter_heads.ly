@@ -2,7 +2,8 @@
 % (filled for short notes, open for halves, wider and heavier for wholes)
 % with the letter and its sharp or flat inside, white on the filled oval; a
 % glyph without a letter is the plain oval in red, marked "?". Ties and
-% stems attach to the oval as to an ordinary head.
+% stems attach to the oval as to an ordinary head; grace and cue notes get
+% the smaller oval of their font size, as their letters get smaller type.
 
 #(define (cantilexia-oval shape)
   (let ((width (if (eq? shape 'whole) 1.02 0.86)))
@@ -13,7 +14,8 @@
           (make-ellipse-stencil width 0.66 (if (eq? shape 'whole) 0.26 0.14) #f)))))
 
 #(define (cantilexia-centred-on-oval grob shape text)
-  (let* ((oval (cantilexia-oval shape))
+  (let* ((size (magstep (ly:grob-property grob 'font-size 0)))
+         (oval (ly:stencil-scale (cantilexia-oval shape) size size))
          (label (grob-interpret-markup grob text))
          (label (if (eq? shape 'filled) (stencil-with-color label white) label))
          (label (ly:stencil-aligned-to (ly:stencil-aligned-to label X CENTER) Y CENTER)))
