@@ -115,7 +115,11 @@ std::vector<std::string> ConverterWarnings(const std::string& log) {
     for (const std::string& line : Lines(log)) {
         const std::size_t at = line.find("warning: ");
         if (at == std::string::npos) continue;
-        const std::string warning = line.substr(at + 9);
+        // Python's names of objects carry their addresses, which differ from
+        // run to run: "<module.RepeatMarker object at 0x7f...>" says
+        // "<module.RepeatMarker>".
+        static const std::regex address(" object at 0x[0-9a-fA-F]+");
+        const std::string warning = std::regex_replace(line.substr(at + 9), address, "");
         if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end()) {
             warnings.push_back(warning);
         }
