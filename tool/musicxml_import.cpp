@@ -20,7 +20,9 @@ namespace {
 
 constexpr std::int64_t kQuarter = 1024;
 constexpr std::int64_t kLongestDuration = std::numeric_limits<std::int16_t>::max();
-constexpr std::int16_t kHostLimit = std::numeric_limits<std::int16_t>::max();
+// The host numbers staves and measures in 16 bits.
+constexpr std::int16_t kMostStaves = std::numeric_limits<std::int16_t>::max();
+constexpr std::int16_t kMostMeasures = std::numeric_limits<std::int16_t>::max();
 constexpr std::int64_t kLongestMeasure = std::numeric_limits<std::int32_t>::max();
 // Divisions per quarter, durations and positions beyond this lie far outside
 // any measure the host can hold; refusing them keeps the arithmetic on them
@@ -154,7 +156,7 @@ class Importer {
             for (const pugi::xml_node& attributes : measure.children("attributes")) {
                 const pugi::xml_node count = attributes.child("staves");
                 staves = std::max(staves, count.text().as_int(1));
-                if (staves > kHostLimit) {
+                if (staves > kMostStaves) {
                     throw ToolError(score_.Where(count) +
                                     ": unsupported: more staves than the host holds");
                 }
@@ -294,7 +296,7 @@ class Importer {
         const int staves = StavesOfPart(part);
         const auto firstStaff = static_cast<std::int16_t>(score_.staves.size() + 1);
         for (int k = 1; k <= staves; ++k) score_.staves.push_back({id, partNames_[id], k, staves});
-        if (score_.staves.size() > static_cast<std::size_t>(kHostLimit)) {
+        if (score_.staves.size() > static_cast<std::size_t>(kMostStaves)) {
             throw ToolError(score_.Where(part) + ": unsupported: more staves than the host holds");
         }
         std::map<std::string, int> voiceOrder;
@@ -304,9 +306,9 @@ class Importer {
         std::vector<std::int16_t> clefs(static_cast<std::size_t>(staves), 0);
         std::size_t measureIndex = 0;
         for (const pugi::xml_node& measure : part.children("measure")) {
-            if (measureIndex >= static_cast<std::size_t>(kHostLimit)) {
+            if (measureIndex >= static_cast<std::size_t>(kMostMeasures)) {
                 throw ToolError(score_.Where(measure) + ": unsupported: more than " +
-                                std::to_string(kHostLimit) + " measures");
+                                std::to_string(kMostMeasures) + " measures");
             }
             if (measureKeySet_.size() <= measureIndex) measureKeySet_.resize(measureIndex + 1);
             MeasureWalk walk{measureIndex, firstStaff, staves, divisions, keys, clefs,
