@@ -337,6 +337,9 @@ int Run(const Options& options) {
                 " allocations (%.2f per note)\n",
                 plugin.heap.highWater, reference.heap.highWater, referenceScore.notes,
                 plugin.heap.allocations, static_cast<double>(plugin.heap.allocations) / notes);
+    std::printf("plug-in heap allocations after the first cell: %" PRId64 " (%.4f per note)\n",
+                plugin.heap.allocationsAfterFirstCell,
+                static_cast<double>(plugin.heap.allocationsAfterFirstCell) / notes);
     std::printf("peak memory (max RSS) after the command: %s\n",
                 Mebibytes(peakAfterPlugin).c_str());
     if (options.markdown) {
