@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tessellane_collections.h"
+#include "tessellane_notedetails.h"
 #include "tessellane_noteentries.h"
 
 // The notehead font of the letter-name glyphs, as the host names it.
@@ -29,4 +30,7 @@ class FCCantilexiaChanger : public FCIteratorHandler {
 
   private:
     bool _northernEuropean;
+    // The notehead record written for every note: the same fields are set
+    // before each save, so one object serves the whole walk.
+    FCNoteheadMod _notehead;
 };
