@@ -22,6 +22,12 @@ SimDocument::SimDocument() {
 }
 
 void SimDocument::SetStaffList(std::uint16_t list, std::vector<std::int16_t> staffNumbers) {
+    // The slot of each staff, its first in the list, for FX_InstToSlot.
+    std::unordered_map<std::int16_t, std::int16_t>& slots = slotsOfStaves_[list];
+    slots.clear();
+    for (std::size_t k = 0; k < staffNumbers.size(); ++k) {
+        slots.emplace(staffNumbers[k], static_cast<std::int16_t>(k + 1));
+    }
     staffLists_[list] = std::move(staffNumbers);
 }
 
@@ -33,12 +39,10 @@ std::int16_t SimDocument::StaffAtSlot(std::int16_t slot, std::uint16_t list) con
 }
 
 std::int16_t SimDocument::SlotOfStaff(std::int16_t staff, std::uint16_t list) const {
-    const auto found = staffLists_.find(list);
-    if (found == staffLists_.end()) return 0;
-    const auto& staves = found->second;
-    const auto at = std::find(staves.begin(), staves.end(), staff);
-    return at == staves.end() ? std::int16_t{0}
-                              : static_cast<std::int16_t>(at - staves.begin() + 1);
+    const auto found = slotsOfStaves_.find(list);
+    if (found == slotsOfStaves_.end()) return 0;
+    const auto slot = found->second.find(staff);
+    return slot == found->second.end() ? std::int16_t{0} : slot->second;
 }
 
 std::int16_t SimDocument::StaffCount() const {

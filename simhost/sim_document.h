@@ -87,6 +87,7 @@ class SimDocument {
   private:
     RecordStore records_;
     std::map<std::uint16_t, std::vector<std::int16_t>> staffLists_;
+    std::map<std::uint16_t, std::unordered_map<std::int16_t, std::int16_t>> slotsOfStaves_;
     std::map<CellLayer, std::vector<EXENTRY>> cells_;
     std::unordered_map<std::int32_t, CellLayer> entryCells_;
     std::int32_t nextEntryNumber_ = 1;
