@@ -80,6 +80,31 @@ const std::vector<EXENTRY>& SimDocument::Entries(const CellLayer& where) const {
 
 bool SimDocument::StoreEntries(const CellLayer& where, std::vector<EXENTRY> entries,
                                std::string& problem) {
+    const auto stored = cells_.find(where);
+    // A cell written back with the very entry numbers it holds, in their
+    // order (the usual save of a loaded frame): those numbers are already
+    // unique and this cell's, and no entry goes, so only the records change.
+    if (stored != cells_.end() && SameEntryNumbers(stored->second, entries)) {
+        stored->second = std::move(entries);
+        return true;
+    }
+    return StoreNewEntries(where, std::move(entries), problem);
+}
+
+bool SimDocument::SameEntryNumbers(const std::vector<EXENTRY>& stored,
+                                   const std::vector<EXENTRY>& entries) {
+    if (stored.size() != entries.size()) return false;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        // Copies: the records are packed.
+        const std::int32_t number = entries[k].entryNumber;
+        const std::int32_t storedNumber = stored[k].entryNumber;
+        if (number == 0 || number != storedNumber) return false;
+    }
+    return true;
+}
+
+bool SimDocument::StoreNewEntries(const CellLayer& where, std::vector<EXENTRY> entries,
+                                  std::string& problem) {
     // The entry numbers in use, sorted; a cell holds few entries.
     std::vector<std::int32_t> numbers;
     numbers.reserve(entries.size());
