@@ -130,6 +130,18 @@ struct Side {
     HeapCount heap;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFrameworkRecycles = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFrameworkRecycles = false;
+#else
+constexpr bool kFrameworkRecycles = true;
+#endif
+#else
+constexpr bool kFrameworkRecycles = true;
+#endif
+
 // Sequences are compared call by call for documents up to this size.
 constexpr std::int64_t kSequenceCheckNotes = 5000;
 
@@ -370,8 +382,11 @@ int Run(const Options& options) {
                       std::to_string(reference.heap.highWater) + " for " +
                       std::to_string(referenceScore.notes) + " notes)");
     // After the first cell the plug-in reuses what it allocated: a larger
-    // document allocates no more than the small reference did.
-    checks.Expect(plugin.heap.allocationsAfterFirstCell <= reference.heap.allocationsAfterFirstCell,
+    // document allocates no more than the small reference did. Under the
+    // address sanitizer the framework recycles nothing (so that the sanitizer
+    // sees every use after free), and the check does not apply.
+    checks.Expect(!kFrameworkRecycles || plugin.heap.allocationsAfterFirstCell <=
+                                             reference.heap.allocationsAfterFirstCell,
                   "the plug-in's heap allocations after the first cell grew with the document (" +
                       std::to_string(plugin.heap.allocationsAfterFirstCell) + " against " +
                       std::to_string(reference.heap.allocationsAfterFirstCell) + ")");
