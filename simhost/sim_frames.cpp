@@ -55,8 +55,8 @@ FrameTable::Place* FrameTable::NewPlace() {
         const std::size_t size = slabs_.empty()
                                      ? kFirstSlabPlaces
                                      : std::min(slabs_.back().size * 2, kLargestSlabPlaces);
-        slabs_.push_back(Slab{std::make_unique<Place[]>(size), size});
-        slabStarts_[reinterpret_cast<std::uintptr_t>(slabs_.back().places.get())] =
+        slabs_.push_back(Slab{std::vector<Place>(size), size});
+        slabStarts_[reinterpret_cast<std::uintptr_t>(slabs_.back().places.data())] =
             slabs_.size() - 1;
         slabUsed_ = 0;
     }
@@ -83,7 +83,8 @@ FrameTable::Place* FrameTable::FindPlace(const EXTGF2005a* frame) const {
     const Slab& found = slabs_[slab->second];
     const std::uintptr_t offset = address - slab->first;
     if (offset >= found.size * sizeof(Place) || offset % sizeof(Place) != 0) return nullptr;
-    return &found.places[offset / sizeof(Place)];
+    // The table hands out its places for change; this lookup only finds one.
+    return const_cast<Place*>(&found.places[offset / sizeof(Place)]);
 }
 
 EXTGF2005a* FrameTable::Open(const SimDocument& document, const CellLayer& where,
@@ -181,7 +182,7 @@ void FrameTable::Close(EXTGF2005a* frame) {
 }
 
 void FrameTable::CloseAll() {
-    for (const Slab& slab : slabs_) {
+    for (Slab& slab : slabs_) {
         for (std::size_t k = 0; k < slab.size; ++k) {
             if (slab.places[k].state == PlaceState::kLive) Close(&slab.places[k].header);
         }

@@ -86,8 +86,10 @@ class FrameTable {
         Held held;
         PlaceState state = PlaceState::kSpare;
     };
+    // A slab's places never move: the vector is made at its size once (a
+    // single allocation, not an array new of the over-aligned places).
     struct Slab {
-        std::unique_ptr<Place[]> places;
+        std::vector<Place> places;
         std::size_t size = 0;
     };
 
