@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "document_builder.h"
 #include "floor_run.h"
 #include "generated_score.h"
 #include "handshake.h"
@@ -39,6 +40,10 @@ struct Options {
     int rounds = 2;  // each side timed this often, alternately; the fastest counts
     bool markdown = false;
     std::string only;  // "plugin" or "floor": run that side alone (for callgrind)
+    // --empty-cells STAVES MEASURES: the command over that many empty cells
+    // with one note, for its time and memory alone.
+    int emptyStaves = 0;
+    int emptyMeasures = 0;
     bool valid = true;
 };
 
@@ -53,6 +58,13 @@ Options ParseOptions(int argc, char** argv) {
             options.rounds = std::max(1, std::stoi(argv[++i]));
         } else if (option == "--reference" && hasValue) {
             options.reference = std::stoll(argv[++i]);
+        } else if (option == "--empty-cells" && i + 2 < argc) {
+            options.emptyStaves = std::stoi(argv[++i]);
+            options.emptyMeasures = std::stoi(argv[++i]);
+            if (options.emptyStaves < 1 || options.emptyStaves > 0x7FFF ||
+                options.emptyMeasures < 1 || options.emptyMeasures > 0x7FFF) {
+                options.valid = false;
+            }
         } else if (option == "--markdown") {
             options.markdown = true;
         } else if (option == "--only" && hasValue) {
@@ -117,6 +129,18 @@ struct Side {
     std::vector<std::string> misuse;
     HeapCount heap;
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFrameworkRecycles = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFrameworkRecycles = false;
+#else
+constexpr bool kFrameworkRecycles = true;
+#endif
+#else
+constexpr bool kFrameworkRecycles = true;
+#endif
 
 // Sequences are compared call by call for documents up to this size.
 constexpr std::int64_t kSequenceCheckNotes = 5000;
@@ -234,8 +258,65 @@ std::string TagName(std::uint32_t tag) {
     return std::string("tag(") + hex + ")";
 }
 
+// The command over a document of empty cells but one, which holds one note:
+// time and memory must follow what the cells hold, not how many there are.
+// Every cell still costs its host calls (layer count, shown layers, staff
+// slot, frame load, save and free per layer).
+int RunEmptyCells(const Options& options) {
+    // A first run on one measure, so that what the plug-in sets up once per
+    // process is not counted.
+    GeneratedScore warmUp;
+    RunPlugin(1, warmUp, false);
+    simhost::SimHost& host = simhost::Host();
+    host.Reset();
+    const std::int64_t residentBefore = PeakResidentBytes();
+    std::vector<std::int16_t> staves(static_cast<std::size_t>(options.emptyStaves));
+    for (std::size_t k = 0; k < staves.size(); ++k) staves[k] = static_cast<std::int16_t>(k + 1);
+    simhost::DocumentBuilder builder(host.Document());
+    builder.Staves(staves).Measures(options.emptyMeasures);
+    builder.At(1, 1).Note(1024, {{0}});
+    const harness::PluginEntryPoints plugin = harness::LinkedPlugin();
+    harness::RunHandshake(plugin, harness::kHarnessHostVersion);
+    EREGION region = host.Document().WholeDocument();
+    host.ResetCallCounts();
+    StartHeapWatch();
+    const Stopwatch clock;
+    plugin.invoke(0, 0, &region, 0);
+    const double seconds = clock.Seconds();
+    const HeapCount heap = StopHeapWatch();
+    plugin.terminate(0);
+    Checks checks;
+    Side side;
+    Observe(side, false);
+    CheckSide(checks, "the command (empty cells)", side);
+    const std::int64_t cells = std::int64_t{options.emptyStaves} * options.emptyMeasures;
+    checks.Expect(RecordCalls(side, simhost::RecordCall::kCreate, simhost::tags::kNoteheadMod) == 1,
+                  "the one note did not get its notehead");
+    checks.Expect(side.calls[simhost::kIndex_FX_FreeTGF] == side.calls[simhost::kIndex_FX_LoadTGF],
+                  "not every frame loaded was freed");
+    checks.Expect(heap.stillHeld == 0, "the plug-in still holds heap after the command");
+    const std::int64_t peak = PeakResidentBytes();
+    std::printf("Empty cells: %d staves x %d measures = %" PRId64
+                " cells, one note; %d frames handed out and freed\n",
+                options.emptyStaves, options.emptyMeasures, cells,
+                side.calls[simhost::kIndex_FX_LoadTGF]);
+    std::printf("command: %.2f s (%.0f ns per cell), peak memory %s (%s before the document)\n",
+                seconds, seconds * 1e9 / static_cast<double>(cells), Mebibytes(peak).c_str(),
+                Mebibytes(residentBefore).c_str());
+    std::printf("plug-in heap allocations: %" PRId64 ", high-water mark %zu bytes\n",
+                heap.allocations, heap.highWater);
+    if (options.markdown) {
+        std::printf("| %d x %d | %" PRId64 " | %.2f s | %s |\n", options.emptyStaves,
+                    options.emptyMeasures, cells, seconds, Mebibytes(peak).c_str());
+    }
+    std::printf("%d passed, %d failed\n", checks.Failures() == 0 ? 1 : 0,
+                checks.Failures() == 0 ? 0 : 1);
+    return checks.Failures() == 0 ? 0 : 1;
+}
+
 int Run(const Options& options) {
     simhost::PresentAs("FINALE.EXE");
+    if (options.emptyStaves > 0) return RunEmptyCells(options);
     Checks checks;
     if (options.only == "plugin" || options.only == "floor") {
         // One side alone, for an instruction count under callgrind.
@@ -300,6 +381,15 @@ int Run(const Options& options) {
                       std::to_string(plugin.heap.highWater) + " bytes against " +
                       std::to_string(reference.heap.highWater) + " for " +
                       std::to_string(referenceScore.notes) + " notes)");
+    // After the first cell the plug-in reuses what it allocated: a larger
+    // document allocates no more than the small reference did. Under the
+    // address sanitizer the framework recycles nothing (so that the sanitizer
+    // sees every use after free), and the check does not apply.
+    checks.Expect(!kFrameworkRecycles || plugin.heap.allocationsAfterFirstCell <=
+                                             reference.heap.allocationsAfterFirstCell,
+                  "the plug-in's heap allocations after the first cell grew with the document (" +
+                      std::to_string(plugin.heap.allocationsAfterFirstCell) + " against " +
+                      std::to_string(reference.heap.allocationsAfterFirstCell) + ")");
     checks.Expect(plugin.heap.stillHeld == 0, "the plug-in still holds " +
                                                   std::to_string(plugin.heap.stillHeld) +
                                                   " bytes after the command");
@@ -337,14 +427,20 @@ int Run(const Options& options) {
                 " allocations (%.2f per note)\n",
                 plugin.heap.highWater, reference.heap.highWater, referenceScore.notes,
                 plugin.heap.allocations, static_cast<double>(plugin.heap.allocations) / notes);
+    std::printf("plug-in heap allocations after the first cell: %" PRId64 " (%.4f per note)\n",
+                plugin.heap.allocationsAfterFirstCell,
+                static_cast<double>(plugin.heap.allocationsAfterFirstCell) / notes);
     std::printf("peak memory (max RSS) after the command: %s\n",
                 Mebibytes(peakAfterPlugin).c_str());
     if (options.markdown) {
         const int scanLoads =
             RecordCalls(plugin, simhost::RecordCall::kLoad, simhost::tags::kNoteheadMod);
-        std::printf("| %" PRId64 " | %.0f | %.0f | %.2f | %.2f | %.2f | %zu B | %s |\n",
+        std::printf("| %" PRId64 " | %.0f | %.0f | %.2f | %.2f | %.2f | %zu B | %" PRId64
+                    " (%.4f) | %s |\n",
                     score.notes, notes / plugin.seconds, notes / floor.seconds, ratio,
                     total / notes, scanLoads / notes, plugin.heap.highWater,
+                    plugin.heap.allocationsAfterFirstCell,
+                    static_cast<double>(plugin.heap.allocationsAfterFirstCell) / notes,
                     Mebibytes(peakAfterPlugin).c_str());
     }
     std::printf("%d passed, %d failed\n", checks.Failures() == 0 ? 1 : 0,
@@ -361,7 +457,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: cantilexia_bench [--notes N] [--reference N] [--rounds K] [--markdown] "
-            "[--only plugin|floor]\n");
+            "[--only plugin|floor] [--empty-cells STAVES MEASURES]\n");
         return 2;
     }
     return bench::Run(options);

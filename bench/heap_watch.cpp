@@ -29,6 +29,9 @@ void* Allocate(std::size_t size) {
     if (prefix->counted) {
         held += size;
         ++count.allocations;
+        if (simhost::Host().CallCount(simhost::kIndex_FX_FreeTGF) > 0) {
+            ++count.allocationsAfterFirstCell;
+        }
         count.highWater = std::max(count.highWater, held);
     }
     return prefix + 1;

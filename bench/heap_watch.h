@@ -13,6 +13,9 @@ struct HeapCount {
     std::size_t highWater = 0;     // the most bytes held at once
     std::size_t stillHeld = 0;     // bytes not given back when the watch ended
     std::int64_t allocations = 0;  // blocks allocated
+    // Blocks allocated once the first cell is done: from the host's first
+    // FX_FreeTGF on (a cell frees its frames last).
+    std::int64_t allocationsAfterFirstCell = 0;
 };
 
 // Starts counting from zero.

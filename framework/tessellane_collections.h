@@ -43,9 +43,14 @@ class __FCCollection : public __FCIteratorBase {
 
     std::int32_t GetCount() const { return _elementCount; }
     // Takes ownership of the element (null is stored as well).
-    void Add(__FCBase* element);
+    void Add(__FCBase* element) {
+        if (_elementCount >= _capacity) _RequireElement(1);
+        _elements[_elementCount++] = element;
+    }
     // The element at the index, or null outside 0 .. count - 1.
-    __FCBase* GetItemAt(std::int32_t index) const;
+    __FCBase* GetItemAt(std::int32_t index) const {
+        return index < 0 || index >= _elementCount ? nullptr : _elements[index];
+    }
     bool ElementExists(const __FCBase* element) const;
     // Takes the element out without destroying it; the caller then owns it.
     bool DeleteItemAt(std::int32_t index);
@@ -70,9 +75,15 @@ class __FCCollection : public __FCIteratorBase {
     enum class WalkCall { kIterate, kIterateIndex };
     std::int32_t _Walk(std::int32_t startIndex, FCIteratorHandler* handler, WalkCall call);
 
+    // The first ten slots live inside the collection: most collections (the
+    // notes of an entry) never need a block of their own.
+    static constexpr std::int32_t kInlineSlots = 10;
+    bool _HasOwnBlock() const { return _elements != nullptr && _elements != _inlineElements; }
+
     std::int32_t _elementCount = 0;
     std::int32_t _capacity = 0;
     __FCBase** _elements = nullptr;
+    __FCBase* _inlineElements[kInlineSlots];
 };
 
 // The callback a walk hands its items to. A derived handler replaces the

@@ -2,9 +2,78 @@
 // and the base and identity kinds of the objects that mirror host data records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "records.h"
+
+// Blocks of the framework's small objects made and freed again and again in a
+// walk (notes, note entries, collections' element arrays). While a region
+// walk runs, a freed block is kept on a free list of its size class and the
+// next object of that class takes it, so that a walk in its steady state asks
+// the heap for nothing; when the outermost walk ends every kept block goes
+// back to the heap. Outside a walk (and in builds with the address sanitizer,
+// so that it sees every use after free) blocks come from and go to the heap
+// directly. The plug-in runs on the host's one thread; so do walks.
+void* _TakeFrameworkBlock(std::size_t size);
+void _GiveFrameworkBlock(void* block, std::size_t size) noexcept;
+
+namespace tessellane_blocks {
+// The free lists behind _TakeFrameworkBlock and _GiveFrameworkBlock: size
+// classes of 16 bytes up to 1024, at most kMostKept blocks each.
+inline constexpr std::size_t kGranule = 16;
+inline constexpr std::size_t kLargestKept = 1024;
+inline constexpr std::size_t kClasses = kLargestKept / kGranule + 1;
+inline constexpr int kMostKept = 4096;
+struct FreeBlock {
+    FreeBlock* next;
+};
+struct FreeList {
+    FreeBlock* first = nullptr;
+    int count = 0;
+};
+extern FreeList freeLists[kClasses];
+extern int walkDepth;
+}  // namespace tessellane_blocks
+
+// The common case of _TakeFrameworkBlock inline: a kept block of the class.
+inline void* _TakeRecycledBlock(std::size_t size) {
+    using namespace tessellane_blocks;
+    if (walkDepth > 0 && size - 1 < kLargestKept) {
+        FreeList& list = freeLists[(size + kGranule - 1) / kGranule];
+        if (FreeBlock* block = list.first) {
+            list.first = block->next;
+            --list.count;
+            return block;
+        }
+    }
+    return _TakeFrameworkBlock(size);
+}
+
+// The common case of _GiveFrameworkBlock inline: a block kept for reuse.
+inline void _GiveRecycledBlock(void* block, std::size_t size) noexcept {
+    using namespace tessellane_blocks;
+    if (block != nullptr && walkDepth > 0 && size - 1 < kLargestKept) {
+        FreeList& list = freeLists[(size + kGranule - 1) / kGranule];
+        if (list.count < kMostKept) {
+            auto* kept = static_cast<FreeBlock*>(block);
+            kept->next = list.first;
+            list.first = kept;
+            ++list.count;
+            return;
+        }
+    }
+    _GiveFrameworkBlock(block, size);
+}
+
+// Held while a region walk runs; nests.
+class __FCRecyclingScope {
+  public:
+    __FCRecyclingScope();
+    ~__FCRecyclingScope();
+    __FCRecyclingScope(const __FCRecyclingScope&) = delete;
+    __FCRecyclingScope& operator=(const __FCRecyclingScope&) = delete;
+};
 
 // The root of every framework object: it names its class and prints itself to
 // the framework's debug console, and carries the debug-output primitives and

@@ -18,6 +18,12 @@ class FCNoteEntry;
 class FCNote : public __FCBase {
   public:
     FCNote(std::int32_t index, EXNOTE* record, FCNoteEntry* entry);
+    // Note objects are made for every note of every entry a walk loads: their
+    // blocks are recycled while a walk runs (see _TakeFrameworkBlock).
+    static void* operator new(std::size_t size) { return _TakeRecycledBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        _GiveRecycledBlock(block, size);
+    }
 
     const char* ClassName() override { return "FCNote"; }
     void DebugDump() override;
@@ -85,6 +91,11 @@ class FCNoteEntry : public __FCCollection {
     FCNoteEntry(const FCNoteEntry&) = delete;
     FCNoteEntry& operator=(const FCNoteEntry&) = delete;
     ~FCNoteEntry() override;
+    // Made for every entry of every cell a walk loads: recycled blocks.
+    static void* operator new(std::size_t size) { return _TakeRecycledBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        _GiveRecycledBlock(block, size);
+    }
 
     const char* ClassName() override { return "FCNoteEntry"; }
     void DebugDump() override;
@@ -103,16 +114,18 @@ class FCNoteEntry : public __FCCollection {
     void _SetNext(FCNoteEntry* entry) { _next = entry; }
 
     // Fields of the entry record; 0 (false) without a record.
-    std::int32_t GetEntryNumber() const;
-    std::int16_t GetDuration() const;
-    std::int32_t GetDurationPos() const;
-    bool IsNote() const;
+    std::int32_t GetEntryNumber() const { return _record != nullptr ? _record->entryNumber : 0; }
+    std::int16_t GetDuration() const { return _record != nullptr ? _record->duration : 0; }
+    std::int32_t GetDurationPos() const { return _record != nullptr ? _record->position : 0; }
+    bool IsNote() const { return _IsEntryFlagSet(entryflags::kNote); }
     bool IsRest() const { return !IsNote(); }
     bool IsBeamBeat() const;
     bool IsArticulationFlag() const;
     // Tests, sets (true) or clears (false) exactly the mask's bits of the entry
     // record's flags; does nothing (answers false) without a record.
-    bool _IsEntryFlagSet(std::uint32_t mask) const;
+    bool _IsEntryFlagSet(std::uint32_t mask) const {
+        return _record != nullptr && (_record->flags & mask) != 0;
+    }
     void _SetEntryFlagBits(std::uint32_t mask, bool state);
 
     // The articulation cache: owned; replacing it destroys the old one.
@@ -176,6 +189,10 @@ class FCNoteEntry : public __FCCollection {
     __FCBase* _articulationCache = nullptr;
 };
 
+inline std::int32_t FCNote::_GetEntryNumber() {
+    return _entry != nullptr ? _entry->GetEntryNumber() : 0;
+}
+
 // The common base of the collections of note entries (entry cells and entry
 // layers), with the copying of one frame's entries into another.
 class __FCNoteEntryCollection : public __FCCollection {
@@ -233,7 +250,9 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
     // Frees all entries, then all frames.
     void FreeEntriesAndFrames();
 
+    // The frames by layer; the slots from _frameSlots on are all null.
     EXTGF2005a* _frames[kMaxLayers] = {};
+    std::int32_t _frameSlots = 0;
     std::int32_t _measure;
     std::int32_t _staff;
 };

@@ -36,7 +36,7 @@ class FCKeySignature : public __FCBaseData {
     void SetKeyValue(std::uint16_t keyValue) { _keyValue = keyValue; }
 
     // Whether the key is a major or minor key with sharps or flats (below 512).
-    bool IsStandard() const;
+    bool IsStandard() const { return _keyValue < 512; }
     // Sharps of the key; 0 for a key with flats, -1 for a non-standard key.
     std::int16_t CalcSharps() const;
     // Flats of the key; 0 for a key with sharps, -1 for a non-standard key.
@@ -81,7 +81,7 @@ class FCMeasure : public __FCNoInciOther {
 
     static constexpr std::uint32_t kTag = 0x534F4D53;  // 'SOMS'
 
-    explicit FCMeasure(std::uint32_t version) : __FCNoInciOther(version) {}
+    explicit FCMeasure(std::uint32_t version);
 
     const char* ClassName() override { return "FCMeasure"; }
     std::uint32_t Tag() override { return kTag; }
@@ -154,6 +154,8 @@ class FCMeasure : public __FCNoInciOther {
     void _SetSignatureDisplay(DISPLAY_STATES state, std::uint16_t auxBit, std::uint16_t meBit);
     DISPLAY_STATES _GetSignatureDisplay(std::uint16_t auxBit, std::uint16_t meBit) const;
 
-    FCKeySignature* _keySignature = nullptr;
+    // The key signature lives inside the measure (no heap block per measure);
+    // it is handed out only once asked for and a record is loaded.
+    FCKeySignature _keySignature;
     Record _record{};
 };

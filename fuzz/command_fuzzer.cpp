@@ -406,5 +406,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               " with " + std::to_string(refusedLoads) + " refused load(s)");
     CheckDocument(before, host.Document());
     LoadedTGFCounter = counterBefore;
+    // Everything this input made is released before the next: libFuzzer
+    // takes memory still held at the end of an input for a leak and runs the
+    // input again to find it.
+    host.Reset();
     return 0;
 }

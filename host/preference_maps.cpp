@@ -350,8 +350,21 @@ constexpr std::array kWholeRecordPreferences{
 
 }  // namespace
 
+namespace {
+constexpr bool EveryWholeRecordTagIsAPreferenceTag() {
+    for (const WholeRecordPreference& preference : kWholeRecordPreferences) {
+        if (!IsPreferenceTag(preference.tag)) return false;
+    }
+    return true;
+}
+static_assert(EveryWholeRecordTagIsAPreferenceTag());
+}  // namespace
+
 bool mapPrefStruct(std::uint32_t tag, std::int16_t item, PREFERENCE_LOCATION_MAPRECORD*& table,
                    std::int32_t& count) {
+    table = nullptr;
+    count = 0;
+    if (!IsPreferenceTag(tag)) return false;
     for (const StructurePreference& preference : kStructurePreferences) {
         if (preference.tag != tag) continue;
         if (preference.itemZeroOnly && item != 0) break;
@@ -366,6 +379,9 @@ bool mapPrefStruct(std::uint32_t tag, std::int16_t item, PREFERENCE_LOCATION_MAP
 
 std::uint32_t mapPrefTag(std::uint32_t tag, std::int16_t item, std::int32_t& count,
                          std::int16_t& firstInci) {
+    count = 0;
+    firstInci = 0;
+    if (!IsPreferenceTag(tag)) return 0;
     for (const WholeRecordPreference& preference : kWholeRecordPreferences) {
         if (preference.tag != tag || item < preference.firstItem || item > preference.lastItem) {
             continue;

@@ -46,6 +46,12 @@ constexpr std::uint32_t RecordTag(const char (&chars)[5]) {
            static_cast<std::uint32_t>(static_cast<unsigned char>(chars[3]));
 }
 
+// Every emulated preference has a tag starting "pf" (the tables hold only
+// such tags), so that the many record calls of other tags skip the tables.
+constexpr bool IsPreferenceTag(std::uint32_t tag) {
+    return (tag >> 16) == (RecordTag("pf\0\0") >> 16);
+}
+
 // The other records of the emulation: 12 bytes, six 16-bit words.
 constexpr std::int32_t kOtherRecordSize = 12;
 constexpr int kOtherRecordWords = 6;

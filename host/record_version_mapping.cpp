@@ -60,8 +60,35 @@ constexpr std::array kVersionRules{
 
 }  // namespace
 
-void HandleEnigmaVersion(const std::uint32_t& tag, std::int32_t size, std::uint32_t& version) {
-    if (size == 0) return;
+namespace {
+// Whether any version rule names the tag: most record calls are of other
+// tags, which this answers without walking the rules.
+constexpr bool HasVersionRule(std::uint32_t tag) {
+    switch (tag) {
+        case kSOMS:
+        case kSOSS:
+        case kSOSSOld:
+        case kSOIS:
+        case kSOTX:
+        case kSDGF:
+        case kotDO:
+            return true;
+        default:
+            return false;
+    }
+}
+constexpr bool EveryRuleTagIsKnown() {
+    for (const VersionRule& r : kVersionRules) {
+        if (!HasVersionRule(r.tag)) return false;
+    }
+    return true;
+}
+static_assert(EveryRuleTagIsKnown(), "a version rule's tag is missing from HasVersionRule");
+
+// The rules of the tag and size applied to the version; the warning of a
+// wrong version goes to the host's alert box.
+inline void ApplyVersionRules(std::uint32_t tag, std::int32_t size, std::uint32_t& version) {
+    if (size == 0 || !HasVersionRule(tag)) return;
     for (const VersionRule& r : kVersionRules) {
         if (r.tag != tag || r.size != size) continue;
         switch (r.rule) {
@@ -83,6 +110,11 @@ void HandleEnigmaVersion(const std::uint32_t& tag, std::int32_t size, std::uint3
         }
         return;
     }
+}
+}  // namespace
+
+void HandleEnigmaVersion(const std::uint32_t& tag, std::int32_t size, std::uint32_t& version) {
+    ApplyVersionRules(tag, size, version);
 }
 
 namespace {
@@ -285,11 +317,13 @@ bool PreferenceItem(const EDataID* dataID, std::int16_t& item) {
 
 }  // namespace
 
-std::int16_t FX_LoadEData(std::uint32_t tag, EDataID* dataID, void* buffer, std::int32_t* size,
-                          std::uint32_t version) {
+namespace {
+
+// The loads of the tags that are cleared first, have a fallback or are
+// emulated preferences; kept out of line, so that the plain loads stay lean.
+[[gnu::noinline]] std::int16_t LoadSpecialRecord(std::uint32_t tag, EDataID* dataID, void* buffer,
+                                                 std::int32_t* size, std::uint32_t adjusted) {
     Bind_FX_LoadEData();
-    std::uint32_t adjusted = version;
-    HandleEnigmaVersion(tag, SizeAt(size), adjusted);
     const auto askHost = [&] { return Raw_FX_LoadEData(tag, dataID, buffer, size, adjusted); };
 
     if (const std::int32_t cleared = ClearedBytesFor(tag); cleared > 0 && buffer != nullptr) {
@@ -319,15 +353,29 @@ std::int16_t FX_LoadEData(std::uint32_t tag, EDataID* dataID, void* buffer, std:
     return askHost();
 }
 
+}  // namespace
+
+std::int16_t FX_LoadEData(std::uint32_t tag, EDataID* dataID, void* buffer, std::int32_t* size,
+                          std::uint32_t version) {
+    std::uint32_t adjusted = version;
+    ApplyVersionRules(tag, SizeAt(size), adjusted);
+    // Most loads are of tags with no clearing, fallback or emulation.
+    if (!IsPreferenceTag(tag) && tag != kSOSD && ClearedBytesFor(tag) == 0) {
+        return Raw_FX_LoadEData(tag, dataID, buffer, size, adjusted);
+    }
+    return LoadSpecialRecord(tag, dataID, buffer, size, adjusted);
+}
+
 std::int16_t FX_SaveEData(std::uint32_t tag, EDataID* dataID, const void* buffer, std::int32_t size,
                           std::uint32_t version) {
     // Callers written for hosts before this layout mapping save as they always did.
     constexpr std::uint32_t kLastVersionWithoutEmulation = 0x07FFFFFF;
     Bind_FX_SaveEData();
     std::uint32_t adjusted = version;
-    HandleEnigmaVersion(tag, size, adjusted);
+    ApplyVersionRules(tag, size, adjusted);
     std::int16_t item = 0;
-    if (version > kLastVersionWithoutEmulation && PreferenceItem(dataID, item)) {
+    if (version > kLastVersionWithoutEmulation && IsPreferenceTag(tag) &&
+        PreferenceItem(dataID, item)) {
         PREFERENCE_LOCATION_MAPRECORD* table = nullptr;
         std::int32_t count = 0;
         if (mapPrefStruct(tag, item, table, count)) {

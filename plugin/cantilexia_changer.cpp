@@ -1,6 +1,8 @@
 // Letter-name noteheads for the notes of one entry.
 #include "cantilexia_changer.h"
 
+#include <typeinfo>
+
 #include "hostbind.h"
 #include "tessellane_notedetails.h"
 #include "tessellane_noteentries.h"
@@ -18,7 +20,7 @@ constexpr std::int16_t kCantilexiaSize = 24;
 }  // namespace
 
 FCCantilexiaChanger::FCCantilexiaChanger(bool northernEuropean)
-    : FCIteratorHandler(true), _northernEuropean(northernEuropean) {}
+    : FCIteratorHandler(true), _northernEuropean(northernEuropean), _notehead(kTessellaneVersion) {}
 
 std::int16_t FCCantilexiaChanger::GetCantilexiaChar(FCNote* note) {
     const FCNoteEntry* entry = note != nullptr ? note->GetEntry() : nullptr;
@@ -32,13 +34,17 @@ std::int16_t FCCantilexiaChanger::GetCantilexiaChar(FCNote* note) {
 }
 
 bool FCCantilexiaChanger::Iterate(__FCBase* item) {
-    auto* entry = dynamic_cast<FCNoteEntry*>(item);
+    // The browser hands exactly note entries: known by their type at once,
+    // with the full cast left for anything else.
+    auto* entry = item != nullptr && typeid(*item) == typeid(FCNoteEntry)
+                      ? static_cast<FCNoteEntry*>(item)
+                      : dynamic_cast<FCNoteEntry*>(item);
     if (entry == nullptr || entry->IsRest()) return true;
     for (std::int32_t index = 0; index < entry->GetCount(); ++index) {
         FCNote* note = entry->GetNoteAt(index);
         const std::int16_t code = GetCantilexiaChar(note);
         if (code == 0) continue;
-        FCNoteheadMod notehead(kTessellaneVersion);
+        FCNoteheadMod& notehead = _notehead;
         notehead.SetUseCustomFont(true);
         // Asked for every note: the plug-in keeps nothing from the host.
         notehead.SetFontNumber(FX_FontNameToNum(constCantilexia, kTessellaneVersion));

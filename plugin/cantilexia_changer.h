@@ -6,6 +6,7 @@
 
 #include "tessellane_collections.h"
 #include "tessellane_core.h"
+#include "tessellane_notedetails.h"
 #include "tessellane_noteentries.h"
 
 // The notehead font of the letter-name glyphs, as the host names it.
@@ -30,4 +31,7 @@ class FCCantilexiaChanger : public FCIteratorHandler {
 
   private:
     bool _northernEuropean;
+    // The notehead record written for every note: the same fields are set
+    // before each save, so one object serves the whole walk.
+    FCNoteheadMod _notehead;
 };

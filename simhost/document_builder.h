@@ -76,7 +76,7 @@ struct EntrySpec {
 };
 
 class DocumentBuilder {
-public:
+  public:
     // Builds into the host's current document, or into the given one.
     DocumentBuilder();
     explicit DocumentBuilder(SimDocument& document);
@@ -126,7 +126,7 @@ public:
     std::int32_t LastEntryNumber() const { return lastEntryNumber_; }
     SimDocument& Document() { return document_; }
 
-private:
+  private:
     SimDocument& document_;
     CellLayer current_{1, 1, 0};
     std::int32_t lastEntryNumber_ = 0;

@@ -12,6 +12,8 @@ void PresentAs(const std::string& moduleName, const std::set<std::string>& missi
     zvplatform::standin::PresentModule(moduleName, std::move(exports));
 }
 
-void Withdraw() { zvplatform::standin::RemoveAllModules(); }
+void Withdraw() {
+    zvplatform::standin::RemoveAllModules();
+}
 
 }  // namespace simhost

@@ -23,6 +23,12 @@ SimDocument::SimDocument() {
 }
 
 void SimDocument::SetStaffList(std::uint16_t list, std::vector<std::int16_t> staffNumbers) {
+    // The slot of each staff, its first in the list, for FX_InstToSlot.
+    std::unordered_map<std::int16_t, std::int16_t>& slots = slotsOfStaves_[list];
+    slots.clear();
+    for (std::size_t k = 0; k < staffNumbers.size(); ++k) {
+        slots.emplace(staffNumbers[k], static_cast<std::int16_t>(k + 1));
+    }
     staffLists_[list] = std::move(staffNumbers);
 }
 
@@ -34,12 +40,10 @@ std::int16_t SimDocument::StaffAtSlot(std::int16_t slot, std::uint16_t list) con
 }
 
 std::int16_t SimDocument::SlotOfStaff(std::int16_t staff, std::uint16_t list) const {
-    const auto found = staffLists_.find(list);
-    if (found == staffLists_.end()) return 0;
-    const auto& staves = found->second;
-    const auto at = std::find(staves.begin(), staves.end(), staff);
-    return at == staves.end() ? std::int16_t{0}
-                              : static_cast<std::int16_t>(at - staves.begin() + 1);
+    const auto found = slotsOfStaves_.find(list);
+    if (found == slotsOfStaves_.end()) return 0;
+    const auto slot = found->second.find(staff);
+    return slot == found->second.end() ? std::int16_t{0} : slot->second;
 }
 
 std::int16_t SimDocument::StaffCount() const {
@@ -77,6 +81,31 @@ const std::vector<EXENTRY>& SimDocument::Entries(const CellLayer& where) const {
 
 bool SimDocument::StoreEntries(const CellLayer& where, std::vector<EXENTRY> entries,
                                std::string& problem) {
+    const auto stored = cells_.find(where);
+    // A cell written back with the very entry numbers it holds, in their
+    // order (the usual save of a loaded frame): those numbers are already
+    // unique and this cell's, and no entry goes, so only the records change.
+    if (stored != cells_.end() && SameEntryNumbers(stored->second, entries)) {
+        stored->second = std::move(entries);
+        return true;
+    }
+    return StoreNewEntries(where, std::move(entries), problem);
+}
+
+bool SimDocument::SameEntryNumbers(const std::vector<EXENTRY>& stored,
+                                   const std::vector<EXENTRY>& entries) {
+    if (stored.size() != entries.size()) return false;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        // Copies: the records are packed.
+        const std::int32_t number = entries[k].entryNumber;
+        const std::int32_t storedNumber = stored[k].entryNumber;
+        if (number == 0 || number != storedNumber) return false;
+    }
+    return true;
+}
+
+bool SimDocument::StoreNewEntries(const CellLayer& where, std::vector<EXENTRY> entries,
+                                  std::string& problem) {
     // The entry numbers in use, sorted; a cell holds few entries.
     std::vector<std::int32_t> numbers;
     numbers.reserve(entries.size());

@@ -85,8 +85,14 @@ class SimDocument {
     bool Restore(const std::vector<std::uint8_t>& snapshot);
 
   private:
+    static bool SameEntryNumbers(const std::vector<EXENTRY>& stored,
+                                 const std::vector<EXENTRY>& entries);
+    bool StoreNewEntries(const CellLayer& where, std::vector<EXENTRY> entries,
+                         std::string& problem);
+
     RecordStore records_;
     std::map<std::uint16_t, std::vector<std::int16_t>> staffLists_;
+    std::map<std::uint16_t, std::unordered_map<std::int16_t, std::int16_t>> slotsOfStaves_;
     std::map<CellLayer, std::vector<EXENTRY>> cells_;
     std::unordered_map<std::int32_t, CellLayer> entryCells_;
     std::int32_t nextEntryNumber_ = 1;

@@ -32,7 +32,7 @@ bool SimDocument::Restore(const std::vector<std::uint8_t>& snapshot) {
         const auto list = static_cast<std::uint16_t>(read.Integer(2));
         const auto staves = ArrayOf<std::int16_t>(read.Bytes());
         if (!staves) return (*this = SimDocument(), false);
-        staffLists_[list] = *staves;
+        SetStaffList(list, *staves);
     }
     for (std::size_t n = read.Count(); n > 0 && !read.Failed(); --n) {
         CellLayer where;

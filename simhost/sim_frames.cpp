@@ -36,32 +36,66 @@ std::vector<EXTUPLET> TupletsOf(const SimDocument& document, const EXENTRY* entr
 
 }  // namespace
 
-EXTGF2005a* FrameTable::NewHeader() {
-    if (handedOut_ == slabs_.size() * kSlabFrames) {
-        slabs_.push_back(std::make_unique<Slab>());
-        slabStarts_[reinterpret_cast<std::uintptr_t>(slabs_.back().get())] = slabs_.size() - 1;
+namespace {
+// Slabs grow from a few places to many, so that a host that hands out few
+// frames (a test, a fuzz input) makes few.
+constexpr std::size_t kFirstSlabPlaces = 16;
+constexpr std::size_t kLargestSlabPlaces = 4096;
+// The array of an empty frame, kept with its place for the next frame.
+constexpr std::size_t kKeptArray = 1;
+}  // namespace
+
+FrameTable::Place* FrameTable::NewPlace() {
+    if (!spare_.empty()) {
+        Place* place = spare_.back();
+        spare_.pop_back();
+        return place;
     }
-    EXTGF2005a* header = &slabs_[handedOut_ / kSlabFrames]->places[handedOut_ % kSlabFrames].header;
-    ++handedOut_;
-    return header;
+    if (slabs_.empty() || slabUsed_ == slabs_.back().size) {
+        const std::size_t size = slabs_.empty()
+                                     ? kFirstSlabPlaces
+                                     : std::min(slabs_.back().size * 2, kLargestSlabPlaces);
+        slabs_.push_back(Slab{std::vector<Place>(size), size});
+        slabStarts_[reinterpret_cast<std::uintptr_t>(slabs_.back().places.data())] =
+            slabs_.size() - 1;
+        slabUsed_ = 0;
+    }
+    // Places are used slab by slab; the last slab holds the next unused one.
+    ++placesMade_;
+    return &slabs_.back().places[slabUsed_++];
 }
 
-bool FrameTable::HandedOut(const EXTGF2005a* frame) const {
+FrameTable::Place* FrameTable::PlaceOf(const EXTGF2005a* frame) const {
+    // A frame call asks about the same frame several times in a row; places
+    // never move, so the last answer stays right.
+    if (frame == lastFrame_ && frame != nullptr) return lastPlace_;
+    Place* place = FindPlace(frame);
+    lastFrame_ = frame;
+    lastPlace_ = place;
+    return place;
+}
+
+FrameTable::Place* FrameTable::FindPlace(const EXTGF2005a* frame) const {
     const auto address = reinterpret_cast<std::uintptr_t>(frame);
     auto slab = slabStarts_.upper_bound(address);
-    if (slab == slabStarts_.begin()) return false;
+    if (slab == slabStarts_.begin()) return nullptr;
     --slab;
+    const Slab& found = slabs_[slab->second];
     const std::uintptr_t offset = address - slab->first;
-    if (offset >= sizeof(Slab) || offset % sizeof(HeaderPlace) != 0) return false;
-    return slab->second * kSlabFrames + offset / sizeof(HeaderPlace) < handedOut_;
+    if (offset >= found.size * sizeof(Place) || offset % sizeof(Place) != 0) return nullptr;
+    // The table hands out its places for change; this lookup only finds one.
+    return const_cast<Place*>(&found.places[offset / sizeof(Place)]);
 }
 
 EXTGF2005a* FrameTable::Open(const SimDocument& document, const CellLayer& where,
                              std::uint16_t selector, std::int16_t slotArgument) {
-    EXTGF2005a* address = NewHeader();
-    Held& held = live_[address];
+    Place* place = NewPlace();
+    place->state = PlaceState::kLive;
+    ++liveCount_;
+    ++handedOut_;
+    Held& held = place->held;
     held.origin = where;
-    EXTGF2005a& frame = *address;
+    EXTGF2005a& frame = place->header;
     frame = EXTGF2005a{};
     frame.loadSelector = selector;
     frame.staffSlot = where.staff;
@@ -71,17 +105,41 @@ EXTGF2005a* FrameTable::Open(const SimDocument& document, const CellLayer& where
     frame.frame = ++serial_;
 
     const auto& stored = document.Entries(where);
-    const int count = static_cast<int>(stored.size());
-    auto entries = std::make_unique<EXENTRY[]>(stored.size());
-    std::copy(stored.begin(), stored.end(), entries.get());
-    SetEntries(frame, held, std::move(entries), count);
-    SetTuplets(frame, held, TupletsOf(document, frame.entries, count));
-    return address;
+    const std::size_t count = stored.size();
+    // The place's array is reused when it is large enough (an empty frame
+    // still gets an array of its own).
+    if (held.entries == nullptr || held.entryCapacity < count) {
+        held.entryCapacity = std::max<std::size_t>(count, 1);
+        held.entries = std::make_unique<EXENTRY[]>(held.entryCapacity);
+    }
+    std::copy(stored.begin(), stored.end(), held.entries.get());
+    frame.entries = held.entries.get();
+    frame.entryCount = static_cast<std::int16_t>(count);
+    held.entryCount = static_cast<int>(count);
+    const std::vector<EXTUPLET> tuplets = TupletsOf(document, frame.entries, held.entryCount);
+    if (held.tuplets == nullptr || held.tupletCapacity < tuplets.size()) {
+        held.tupletCapacity = std::max<std::size_t>(tuplets.size(), 1);
+        held.tuplets = std::make_unique<EXTUPLET[]>(held.tupletCapacity);
+    }
+    std::copy(tuplets.begin(), tuplets.end(), held.tuplets.get());
+    frame.tuplets = held.tuplets.get();
+    frame.tupletCount = static_cast<std::int16_t>(tuplets.size());
+    held.tupletCount = static_cast<int>(tuplets.size());
+    return &frame;
 }
 
 FrameTable::State FrameTable::StateOf(const EXTGF2005a* frame) const {
-    if (live_.count(frame) != 0) return State::kLive;
-    return HandedOut(frame) ? State::kFreed : State::kUnknown;
+    const Place* place = PlaceOf(frame);
+    if (place == nullptr) return State::kUnknown;
+    switch (place->state) {
+        case PlaceState::kLive:
+            return State::kLive;
+        case PlaceState::kQuarantined:
+            return State::kFreed;
+        case PlaceState::kSpare:
+            break;
+    }
+    return State::kUnknown;
 }
 
 const CellLayer& FrameTable::Origin(const EXTGF2005a* frame) const {
@@ -89,25 +147,52 @@ const CellLayer& FrameTable::Origin(const EXTGF2005a* frame) const {
 }
 
 void FrameTable::Close(EXTGF2005a* frame) {
-    const auto found = live_.find(frame);
-    if (found == live_.end()) return;
-    // The header stays, empty, so that the address is never handed out again.
+    Place* place = PlaceOf(frame);
+    if (place == nullptr || place->state != PlaceState::kLive) return;
+    // The header stays, empty, in quarantine. Arrays that held records go at
+    // once (a use after the free is the sanitizer's to catch); the unused
+    // array of an empty frame stays with the place for its next frame.
+    Held& held = place->held;
+    if (held.entryCount > 0 || held.entryCapacity > kKeptArray) {
+        held.entries.reset();
+        held.entryCapacity = 0;
+    }
+    if (held.tupletCount > 0 || held.tupletCapacity > kKeptArray) {
+        held.tuplets.reset();
+        held.tupletCapacity = 0;
+    }
+    held.entryCount = 0;
+    held.tupletCount = 0;
     frame->entries = nullptr;
     frame->entryCount = 0;
     frame->tuplets = nullptr;
     frame->tupletCount = 0;
-    live_.erase(found);
+    place->state = PlaceState::kQuarantined;
+    --liveCount_;
+    if (quarantine_.size() < kQuarantineFrames) {
+        quarantine_.push_back(place);
+        return;
+    }
+    // The oldest freed header leaves quarantine and may be handed out again.
+    Place*& oldest = quarantine_[quarantineNext_];
+    oldest->state = PlaceState::kSpare;
+    spare_.push_back(oldest);
+    oldest = place;
+    quarantineNext_ = (quarantineNext_ + 1) % kQuarantineFrames;
 }
 
 void FrameTable::CloseAll() {
-    std::vector<EXTGF2005a*> frames;
-    for (const auto& [frame, held] : live_) frames.push_back(const_cast<EXTGF2005a*>(frame));
-    for (EXTGF2005a* frame : frames) Close(frame);
+    for (Slab& slab : slabs_) {
+        for (std::size_t k = 0; k < slab.size; ++k) {
+            if (slab.places[k].state == PlaceState::kLive) Close(&slab.places[k].header);
+        }
+    }
 }
 
 void FrameTable::SetEntries(EXTGF2005a& header, Held& held, std::unique_ptr<EXENTRY[]> entries,
                             int count) {
     held.entries = std::move(entries);
+    held.entryCapacity = static_cast<std::size_t>(count);
     header.entries = held.entries.get();
     header.entryCount = static_cast<std::int16_t>(count);
     held.entryCount = count;
@@ -115,6 +200,7 @@ void FrameTable::SetEntries(EXTGF2005a& header, Held& held, std::unique_ptr<EXEN
 
 void FrameTable::SetTuplets(EXTGF2005a& header, Held& held, const std::vector<EXTUPLET>& tuplets) {
     held.tuplets = std::make_unique<EXTUPLET[]>(tuplets.size());
+    held.tupletCapacity = tuplets.size();
     std::copy(tuplets.begin(), tuplets.end(), held.tuplets.get());
     header.tuplets = held.tuplets.get();
     header.tupletCount = static_cast<std::int16_t>(tuplets.size());

@@ -1,15 +1,17 @@
-// The entry frames the host has handed out. A frame's header stays at its
-// address for the host's whole life, also after it is freed (its arrays and
-// bookkeeping are released), so that a second free or a save of a freed frame
-// is recognised as such and never mistaken for a newer frame at a reused
-// address. Headers are handed out from slabs that are never given back.
+// The entry frames the host hands out. Each frame's header lives in a place
+// of the table's own; a freed frame's arrays are released at once, and its
+// header stays in quarantine for the next kQuarantineFrames frees, as an
+// address sanitizer keeps freed memory: within that long while a second free
+// or a save of the freed frame is recognised as such and never mistaken for
+// a newer frame at a reused address. Only a header that leaves quarantine is
+// handed out again, so the table's memory stays flat however many frames are
+// handed out.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "records.h"
@@ -21,12 +23,23 @@ class FrameTable {
   public:
     enum class State { kLive, kFreed, kUnknown };
 
+    // Freed frames recognised as freed: the most recent this many.
+    static constexpr std::size_t kQuarantineFrames = std::size_t{1} << 16;
+
+    FrameTable() = default;
+    FrameTable(const FrameTable&) = delete;
+    FrameTable& operator=(const FrameTable&) = delete;
+    FrameTable(FrameTable&&) noexcept = default;
+    FrameTable& operator=(FrameTable&&) noexcept = default;
+
     // A new live frame holding copies of the document's entries for the cell
     // and layer, and the tuplets that start on them.
     EXTGF2005a* Open(const SimDocument& document, const CellLayer& where, std::uint16_t selector,
                      std::int16_t slotArgument);
+    // Live, freed (and still in quarantine), or unknown: never handed out, or
+    // freed so long ago that its header has left quarantine.
     State StateOf(const EXTGF2005a* frame) const;
-    // The cell and layer a live or freed frame was loaded for.
+    // The cell and layer a live frame was loaded for.
     const CellLayer& Origin(const EXTGF2005a* frame) const;
     // Releases a live frame's arrays; the frame is freed from then on.
     void Close(EXTGF2005a* frame);
@@ -44,42 +57,62 @@ class FrameTable {
     // Whether a live frame's array pointers and counts are still the host's.
     bool Intact(const EXTGF2005a* frame) const;
 
-    int LiveCount() const { return static_cast<int>(live_.size()); }
+    int LiveCount() const { return liveCount_; }
     // Every frame handed out, live or freed.
     int OpenedCount() const { return static_cast<int>(handedOut_); }
+    // Headers the table holds (live, in quarantine or ready for reuse): at
+    // most the most frames live at once plus the quarantine.
+    std::size_t HeaderCount() const { return placesMade_; }
     // Frees every live frame (after a test that leaked them).
     void CloseAll();
 
   private:
+    enum class PlaceState : std::uint8_t { kLive, kQuarantined, kSpare };
     struct Held {
         CellLayer origin;
+        // The arrays the frame was given; an empty frame still gets arrays
+        // (of one unused record), kept with the place for its next frame.
+        // The capacities count the records the arrays have room for.
         std::unique_ptr<EXENTRY[]> entries;
         std::unique_ptr<EXTUPLET[]> tuplets;
+        std::size_t entryCapacity = 0;
+        std::size_t tupletCapacity = 0;
         int entryCount = 0;
         int tupletCount = 0;
     };
-    static constexpr std::size_t kSlabFrames = 1024;
     // Each header starts where an allocation of its own would start.
-    struct alignas(alignof(std::max_align_t)) HeaderPlace {
+    struct alignas(alignof(std::max_align_t)) Place {
         EXTGF2005a header;
+        Held held;
+        PlaceState state = PlaceState::kSpare;
     };
+    // A slab's places never move: the vector is made at its size once (a
+    // single allocation, not an array new of the over-aligned places).
     struct Slab {
-        HeaderPlace places[kSlabFrames];
+        std::vector<Place> places;
+        std::size_t size = 0;
     };
 
-    Held& HeldFor(const EXTGF2005a* frame) { return live_.at(frame); }
-    const Held& HeldFor(const EXTGF2005a* frame) const { return live_.at(frame); }
-    // Whether the address is a header this table handed out.
-    bool HandedOut(const EXTGF2005a* frame) const;
-    EXTGF2005a* NewHeader();
+    Place* PlaceOf(const EXTGF2005a* frame) const;
+    Place* FindPlace(const EXTGF2005a* frame) const;
+    Held& HeldFor(const EXTGF2005a* frame) { return PlaceOf(frame)->held; }
+    const Held& HeldFor(const EXTGF2005a* frame) const { return PlaceOf(frame)->held; }
+    Place* NewPlace();
     static void SetEntries(EXTGF2005a& header, Held& held, std::unique_ptr<EXENTRY[]> entries,
                            int count);
     static void SetTuplets(EXTGF2005a& header, Held& held, const std::vector<EXTUPLET>& tuplets);
 
-    std::vector<std::unique_ptr<Slab>> slabs_;
+    std::vector<Slab> slabs_;
     std::map<std::uintptr_t, std::size_t> slabStarts_;  // slab address to slab index
-    std::size_t handedOut_ = 0;                         // headers used, over all slabs
-    std::unordered_map<const EXTGF2005a*, Held> live_;
+    std::size_t placesMade_ = 0;                        // places used, over all slabs
+    std::size_t slabUsed_ = 0;                          // places used in the last slab
+    std::vector<Place*> spare_;                         // out of quarantine, ready
+    std::vector<Place*> quarantine_;                    // a ring of the latest frees
+    std::size_t quarantineNext_ = 0;                    // the ring's oldest when full
+    std::size_t handedOut_ = 0;
+    int liveCount_ = 0;
+    mutable const EXTGF2005a* lastFrame_ = nullptr;
+    mutable Place* lastPlace_ = nullptr;
     std::int16_t serial_ = 0;
 };
 

@@ -41,10 +41,10 @@ struct SimFunctions {
                                   std::int16_t layer, std::int16_t flag, std::uint32_t version);
     static std::int16_t FX_SaveTGF(EXTGF2005a* frame, std::uint32_t version);
     static std::uint32_t FX_FreeTGF(EXTGF2005a* frame, std::uint32_t version);
-    static std::int16_t FX_InsertEXENTRY(EXTGF2005a* frame, std::int16_t index,
-                                         std::int16_t count, std::uint32_t version);
-    static std::int16_t FX_DeleteEXENTRY(EXTGF2005a* frame, std::int16_t index,
-                                         std::int16_t count, std::uint32_t version);
+    static std::int16_t FX_InsertEXENTRY(EXTGF2005a* frame, std::int16_t index, std::int16_t count,
+                                         std::uint32_t version);
+    static std::int16_t FX_DeleteEXENTRY(EXTGF2005a* frame, std::int16_t index, std::int16_t count,
+                                         std::uint32_t version);
     static std::uint32_t FX_GetTGFDuration(EXTGF2005a* frame, std::uint32_t version);
 
     // Data records (sim_functions_records.cpp).

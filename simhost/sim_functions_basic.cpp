@@ -5,7 +5,9 @@
 
 namespace simhost {
 
-std::int16_t SimFunctions::FX_GetMaxLayers(std::uint32_t) { return Host().maxLayers; }
+std::int16_t SimFunctions::FX_GetMaxLayers(std::uint32_t) {
+    return Host().maxLayers;
+}
 
 std::int16_t SimFunctions::FX_GetCurrentEnigmaDocument(std::uint32_t) {
     return Host().currentDocument;
@@ -17,18 +19,25 @@ std::int16_t SimFunctions::FX_AlertMessage(void*, std::uint16_t, std::uint32_t, 
     return 1;
 }
 
-std::int16_t SimFunctions::FX_AnalyzeChord(void*, void*, void*, std::uint32_t) { return 1; }
+std::int16_t SimFunctions::FX_AnalyzeChord(void*, void*, void*, std::uint32_t) {
+    return 1;
+}
 
-std::uint32_t SimFunctions::FX_ShowHideDlgItem(void*, std::uint32_t, std::int16_t,
-                                               std::uint32_t) {
+std::uint32_t SimFunctions::FX_ShowHideDlgItem(void*, std::uint32_t, std::int16_t, std::uint32_t) {
     ++Host().showHideCalls;
     return 1;
 }
 
-std::uint32_t SimFunctions::FX_StartFinaleEdit(void*, std::uint32_t) { return 1; }
-std::int16_t SimFunctions::FX_EndFinaleEdit(std::uint32_t) { return 1; }
+std::uint32_t SimFunctions::FX_StartFinaleEdit(void*, std::uint32_t) {
+    return 1;
+}
+std::int16_t SimFunctions::FX_EndFinaleEdit(std::uint32_t) {
+    return 1;
+}
 void SimFunctions::FX_CancelFinaleEdit(std::uint32_t) {}
 
-const char* SimFunctions::FX_GetPartName(std::int16_t, std::uint32_t) { return "Score"; }
+const char* SimFunctions::FX_GetPartName(std::int16_t, std::uint32_t) {
+    return "Score";
+}
 
 }  // namespace simhost

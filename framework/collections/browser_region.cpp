@@ -10,6 +10,8 @@ std::int32_t __FCBrowserRegionBase::ForEach(FCIteratorHandler* handler) {
 std::int32_t __FCBrowserRegionBase::ForEachInRegion(FCIteratorHandler* handler,
                                                     FCMusicRegion* region) {
     if (handler == nullptr || region == nullptr) return 0;
+    // The objects each cell makes reuse the blocks of the cells before.
+    const __FCRecyclingScope recycling;
     std::int32_t goOns = 0;
     // Counted wider than the host's 16-bit numbers, so that a range ending at
     // the largest number still ends. The end measure and the bottom staff are

@@ -9,9 +9,15 @@ namespace {
 constexpr std::int32_t kGrowthStep = 10;
 }  // namespace
 
+namespace {
+std::size_t ArrayBytes(std::int32_t capacity) {
+    return static_cast<std::size_t>(capacity) * sizeof(__FCBase*);
+}
+}  // namespace
+
 __FCCollection::~__FCCollection() {
     _ClearElements();
-    delete[] _elements;
+    if (_HasOwnBlock()) _GiveFrameworkBlock(_elements, ArrayBytes(_capacity));
     _elements = nullptr;
 }
 
@@ -25,10 +31,14 @@ void __FCCollection::_RequireElement(std::int32_t further) {
     // The smallest multiple of ten strictly above the size required.
     const std::int32_t capacity =
         (_elementCount + further + kGrowthStep) / kGrowthStep * kGrowthStep;
-    auto* elements = new __FCBase*[static_cast<std::size_t>(capacity)];
+    // The first capacity is the collection's own slots; larger arrays (of a
+    // walk's cells, which come and go with them) are recycled blocks.
+    auto* elements = capacity <= kInlineSlots && _elements == nullptr
+                         ? _inlineElements
+                         : static_cast<__FCBase**>(_TakeFrameworkBlock(ArrayBytes(capacity)));
     std::copy_n(_elements, _elementCount, elements);
     std::fill(elements + _elementCount, elements + capacity, nullptr);
-    delete[] _elements;
+    if (_HasOwnBlock()) _GiveFrameworkBlock(_elements, ArrayBytes(_capacity));
     _elements = elements;
     _capacity = capacity;
 }
@@ -42,16 +52,6 @@ void __FCCollection::_FreeElements() {
                      static_cast<__FCBase*>(nullptr));
         delete element;
     }
-}
-
-void __FCCollection::Add(__FCBase* element) {
-    _RequireElement(1);
-    _elements[_elementCount++] = element;
-}
-
-__FCBase* __FCCollection::GetItemAt(std::int32_t index) const {
-    if (index < 0 || index >= _elementCount) return nullptr;
-    return _elements[index];
 }
 
 bool __FCCollection::ElementExists(const __FCBase* element) const {

@@ -1,5 +1,6 @@
 // Records attached to a note entry, numbered by increment within it.
-#include <vector>
+#include <array>
+#include <memory>
 
 #include "hostbind.h"
 #include "tessellane_core.h"
@@ -63,11 +64,18 @@ void __FCEntryDetail::_SetEntryFlag(FCNoteEntry* entry, bool state) {
 
 bool __FCEntryDetail::_HasAnyMod(FCNote* note) {
     if (note == nullptr) return false;
-    std::vector<std::uint8_t> scratch(DataSize());
+    // A record of the usual kinds fits the stack; a larger one gets a block.
+    const std::uint32_t dataSize = DataSize();
+    std::array<std::uint8_t, 64> inlineScratch{};
+    std::unique_ptr<std::uint8_t[]> heapScratch;
+    std::uint8_t* scratch = inlineScratch.data();
+    if (dataSize > inlineScratch.size()) {
+        heapScratch = std::make_unique<std::uint8_t[]>(dataSize);
+        scratch = heapScratch.get();
+    }
     // Increments run 0, 1, 2 ... without gaps: increment 0 exists exactly
     // when the entry has any record of this tag.
-    return _LoadInto(note->_GetEntryNumber(), 0, scratch.data(),
-                     static_cast<std::int32_t>(scratch.size()));
+    return _LoadInto(note->_GetEntryNumber(), 0, scratch, static_cast<std::int32_t>(dataSize));
 }
 
 bool __FCEntryDetail::_LoadInto(std::int32_t entryNumber, std::int16_t inci, void* buffer,

@@ -27,10 +27,12 @@ void FCNoteEntryCell::FreeEntriesAndFrames() {
     // looked at, not only those below the host's layer count now: a count
     // that shrank since the load must not leave frames behind.
     _ClearElements();
-    for (EXTGF2005a*& frame : _frames) {
+    for (std::int32_t layer = 0; layer < _frameSlots; ++layer) {
+        EXTGF2005a*& frame = _frames[layer];
         if (frame != nullptr) FX_FreeTGF(frame, kTessellaneVersion);
         frame = nullptr;
     }
+    _frameSlots = 0;
 }
 
 bool FCNoteEntryCell::Load() {
@@ -43,6 +45,7 @@ bool FCNoteEntryCell::Load() {
             FX_InstToSlot(static_cast<std::int16_t>(_staff), 0, kTessellaneVersion);
         _frames[layer] = FX_LoadTGF(0, slot, static_cast<std::int16_t>(_measure), layerIndex, 1,
                                     kTessellaneVersion);
+        _frameSlots = layer + 1;
         if (_frames[layer] == nullptr) {
             // No partial cell: what was loaded so far goes back to the host.
             FreeEntriesAndFrames();
@@ -54,13 +57,14 @@ bool FCNoteEntryCell::Load() {
 }
 
 void FCNoteEntryCell::_SetupEntries() {
-    for (EXTGF2005a* frame : _frames) {
+    for (std::int32_t layer = 0; layer < _frameSlots; ++layer) {
+        EXTGF2005a* frame = _frames[layer];
         if (frame == nullptr || frame->entries == nullptr) continue;
         // Links never cross layers: each layer's first entry has no previous.
         FCNoteEntry* previous = nullptr;
         for (std::int32_t j = 0; j < frame->entryCount; ++j) {
+            // The entry builds its notes as it is made.
             auto entry = std::make_unique<FCNoteEntry>(&frame->entries[j], frame, previous);
-            entry->_UpdateNoteCollection();
             Add(entry.get());
             // Linked only once the collection holds it, so that an entry freed
             // on the way out is never left as a neighbour's next.
@@ -73,7 +77,8 @@ void FCNoteEntryCell::_SetupEntries() {
 
 bool FCNoteEntryCell::Save() {
     bool allSaved = true;
-    for (EXTGF2005a* frame : _frames) {
+    for (std::int32_t layer = 0; layer < _frameSlots; ++layer) {
+        EXTGF2005a* frame = _frames[layer];
         if (frame == nullptr) continue;
         // A failed save does not stop the others.
         if (FX_SaveTGF(frame, kTessellaneVersion) == 0) allSaved = false;

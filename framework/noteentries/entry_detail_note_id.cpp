@@ -1,7 +1,8 @@
 // Entry details that belong to one note: finding, storing and erasing the
 // record of a note among its entry's increments.
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <memory>
 
 #include "hostbind.h"
 #include "tessellane_notedetails.h"
@@ -11,6 +12,8 @@ namespace {
 // The increment that asks the host for the next free one on the entry.
 constexpr std::int16_t kNewIncrement = -1;
 constexpr std::int16_t kHighestIncrement = 0x7FFF;
+// Bytes of the scan's record buffer held on the stack.
+constexpr std::size_t kScanBufferSize = 64;
 }  // namespace
 
 void __FCEntryDetailNoteID::_SetEntryFlagN(FCNote* note, bool state) {
@@ -21,15 +24,24 @@ std::int16_t __FCEntryDetailNoteID::_ScanForNoteID(FCNote* note) {
     if (note == nullptr) return kNewIncrement;
     const std::int16_t noteID = note->GetNoteID();
     const std::int32_t entryNumber = note->_GetEntryNumber();
-    std::vector<std::uint8_t> work(DataSize());
-    const auto size = static_cast<std::int32_t>(work.size());
+    // The records of the usual kinds fit a buffer on the stack; a larger kind
+    // gets one block on the heap for the whole scan.
+    const std::uint32_t dataSize = DataSize();
+    std::array<std::uint8_t, kScanBufferSize> inlineWork;
+    std::unique_ptr<std::uint8_t[]> heapWork;
+    std::uint8_t* work = inlineWork.data();
+    if (dataSize > inlineWork.size()) {
+        heapWork = std::make_unique<std::uint8_t[]>(dataSize);
+        work = heapWork.get();
+    }
+    const auto size = static_cast<std::int32_t>(dataSize);
     // The host numbers an entry's records 0, 1, 2 ... without gaps, so the
     // first increment it cannot load ends the search. The bound keeps a host
     // that answers every increment from running the count over.
     for (std::int16_t inci = 0;; ++inci) {
-        std::fill(work.begin(), work.end(), std::uint8_t{0});
-        if (!_LoadInto(entryNumber, inci, work.data(), size)) return kNewIncrement;
-        if (_IsNoteIDMatch(work.data(), noteID)) return inci;
+        std::fill_n(work, dataSize, std::uint8_t{0});
+        if (!_LoadInto(entryNumber, inci, work, size)) return kNewIncrement;
+        if (_IsNoteIDMatch(work, noteID)) return inci;
         if (inci == kHighestIncrement) return kNewIncrement;
     }
 }

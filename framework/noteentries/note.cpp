@@ -5,10 +5,6 @@
 FCNote::FCNote(std::int32_t index, EXNOTE* record, FCNoteEntry* entry)
     : _index(index), _record(record), _entry(entry) {}
 
-std::int32_t FCNote::_GetEntryNumber() {
-    return _entry != nullptr ? _entry->GetEntryNumber() : 0;
-}
-
 void FCNote::SetEntryFlag(std::uint32_t mask, bool state) {
     if (_entry != nullptr) _entry->_SetEntryFlagBits(mask, state);
 }

@@ -46,9 +46,16 @@ bool FCNoteEntry::DeleteNote(FCNote* note) {
 
 void FCNoteEntry::_PackEXENTRYNotes() {
     if (_record == nullptr) return;
+    const std::int32_t count = GetCount();
+    // Mostly no note is marked, and there is nothing to pack.
+    bool anyMarked = false;
+    for (std::int32_t j = 0; j < count && j < kMaxNotesPerEntry; ++j) {
+        const FCNote* note = GetNoteAt(j);
+        anyMarked = anyMarked || note == nullptr || note->_IsMarkedForDeletion();
+    }
+    if (!anyMarked && count <= kMaxNotesPerEntry) return;
     EXNOTE kept[kMaxNotesPerEntry] = {};
     std::int32_t keptCount = 0;
-    const std::int32_t count = GetCount();
     for (std::int32_t j = 0; j < count && j < kMaxNotesPerEntry; ++j) {
         const FCNote* note = GetNoteAt(j);
         if (note != nullptr && !note->_IsMarkedForDeletion()) kept[keptCount++] = _record->notes[j];

@@ -30,22 +30,6 @@ void FCNoteEntry::_SetArticulationCache(__FCBase* cache) {
     _articulationCache = cache;
 }
 
-std::int32_t FCNoteEntry::GetEntryNumber() const {
-    return _record != nullptr ? _record->entryNumber : 0;
-}
-
-std::int16_t FCNoteEntry::GetDuration() const {
-    return _record != nullptr ? _record->duration : 0;
-}
-
-std::int32_t FCNoteEntry::GetDurationPos() const {
-    return _record != nullptr ? _record->position : 0;
-}
-
-bool FCNoteEntry::_IsEntryFlagSet(std::uint32_t mask) const {
-    return _record != nullptr && (_record->flags & mask) != 0;
-}
-
 void FCNoteEntry::_SetEntryFlagBits(std::uint32_t mask, bool state) {
     if (_record == nullptr) return;
     // The record is byte-packed: work on a copy of the flags word.
@@ -54,9 +38,6 @@ void FCNoteEntry::_SetEntryFlagBits(std::uint32_t mask, bool state) {
     _record->flags = flags;
 }
 
-bool FCNoteEntry::IsNote() const {
-    return _IsEntryFlagSet(entryflags::kNote);
-}
 bool FCNoteEntry::IsBeamBeat() const {
     return _IsEntryFlagSet(entryflags::kBeamBeat);
 }

@@ -20,13 +20,23 @@ int ReduceToLetter(int steps) {
     return letter < 0 ? letter + kLetterCount : letter;
 }
 
-// How often the key's first `count` accidentals fall on the letter.
-int AccidentalsOnLetter(int count, int first, int step, int letter) {
-    int hits = 0;
-    for (int k = 0; k < count; ++k) {
-        if ((first + step * k) % kLetterCount == letter) ++hits;
+// The number that multiplied by `step` gives 1 modulo 7 (7 is prime).
+constexpr int InverseModSeven(int step) {
+    for (int inverse = 1; inverse < kLetterCount; ++inverse) {
+        if (step * inverse % kLetterCount == 1) return inverse;
     }
-    return hits;
+    return 0;
+}
+
+// How often the key's first `count` accidentals fall on the letter: the k-th
+// falls on (first + step k) mod 7, so the letter is hit by every seventh k
+// from the first one, k0, that reaches it.
+template <int kFirst, int kStep>
+int AccidentalsOnLetter(int count, int letter) {
+    constexpr int kInverse = InverseModSeven(kStep);
+    static_assert(kStep * kInverse % kLetterCount == 1);
+    const int k0 = ReduceToLetter((letter - kFirst) * kInverse);
+    return count > k0 ? (count - 1 - k0) / kLetterCount + 1 : 0;
 }
 
 // The key signature of the entry's measure, loaded afresh; null for a rest,
@@ -39,17 +49,23 @@ FCKeySignature* LoadKeyOfMeasure(FCNote& note, FCMeasure& measure) {
     return measure.GetKeySignature();
 }
 
-}  // namespace
-
-char FCNote::CalcPitchChar() {
-    FCMeasure measure(kTessellaneVersion);
-    const FCKeySignature* key = LoadKeyOfMeasure(*this, measure);
+// The letter of the note in the key of its measure, loaded afresh into
+// `measure`; 0 when it cannot be named.
+char PitchCharWith(FCNote& note, FCMeasure& measure) {
+    const FCKeySignature* key = LoadKeyOfMeasure(note, measure);
     if (key == nullptr) return 0;
     // A key the framework does not interpret has no tonic: rather than name
     // a letter from a made-up one, the letter is not determinable.
     const std::int16_t root = key->CalcScaleRootIndex();
     if (root < 0) return 0;
-    return static_cast<char>('A' + ReduceToLetter(root + GetDisplacement()));
+    return static_cast<char>('A' + ReduceToLetter(root + note.GetDisplacement()));
+}
+
+}  // namespace
+
+char FCNote::CalcPitchChar() {
+    FCMeasure measure(kTessellaneVersion);
+    return PitchCharWith(*this, measure);
 }
 
 std::int16_t FCNote::CalcPitchRaiseLower() {
@@ -57,12 +73,14 @@ std::int16_t FCNote::CalcPitchRaiseLower() {
     const FCKeySignature* key = LoadKeyOfMeasure(*this, measure);
     if (key == nullptr || !key->IsStandard()) return 0;
     const int sharps = key->CalcSharps();
-    const char letter = CalcPitchChar();
+    const int flats = key->CalcFlats();
+    // The letter asks for the measure again, as CalcPitchChar does; the
+    // measure object is reloaded in place.
+    const char letter = PitchCharWith(*this, measure);
     if (letter == 0) return 0;
     const int letterIndex = letter - 'A';
     const int keyAccidental =
-        sharps > 0 ? AccidentalsOnLetter(sharps, kFirstSharpLetter, kSharpLetterStep, letterIndex)
-                   : -AccidentalsOnLetter(key->CalcFlats(), kFirstFlatLetter, kFlatLetterStep,
-                                          letterIndex);
+        sharps > 0 ? AccidentalsOnLetter<kFirstSharpLetter, kSharpLetterStep>(sharps, letterIndex)
+                   : -AccidentalsOnLetter<kFirstFlatLetter, kFlatLetterStep>(flats, letterIndex);
     return static_cast<std::int16_t>(GetRaiseLower() + keyAccidental);
 }

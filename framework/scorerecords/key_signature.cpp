@@ -37,9 +37,7 @@ void FCKeySignature::CloneMemoryFrom(__FCBaseData* source) {
     _loadedSize = static_cast<std::int32_t>(DataSize());
 }
 
-bool FCKeySignature::IsStandard() const {
-    return _keyValue < kFirstNonStandardKey;
-}
+static_assert(kFirstNonStandardKey == 512, "IsStandard in the header tests the same bound");
 
 std::int16_t FCKeySignature::CalcSharps() const {
     if (!IsStandard()) return kNotDeterminable;
@@ -55,9 +53,9 @@ std::int16_t FCKeySignature::CalcFlats() const {
 
 std::int16_t FCKeySignature::CalcScaleRootIndex() const {
     if (!IsStandard()) return kNotDeterminable;
-    const int sharps = CalcSharps();
-    const int flats = CalcFlats();
+    // Sharps count up from position 0, flats down from 7.
+    const int accidentals = SignedAccidentals(_keyValue);
     const auto& tonics = (_keyValue >> 8) == kMinorMode ? kMinorTonics : kMajorTonics;
-    const int position = flats != 0 ? 7 - flats % 7 : sharps % 7;
+    const int position = accidentals < 0 ? 7 - (-accidentals) % 7 : accidentals % 7;
     return tonics[static_cast<std::size_t>(position)];
 }

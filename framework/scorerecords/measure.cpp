@@ -38,6 +38,9 @@ FCMeasure::BARLINE_STYLES BarlineFromField(std::uint16_t flags) {
 
 }  // namespace
 
+FCMeasure::FCMeasure(std::uint32_t version)
+    : __FCNoInciOther(version), _keySignature(kTessellaneVersion) {}
+
 __FCBaseData* FCMeasure::CreateObject(std::uint32_t version) {
     return new FCMeasure(version);
 }
@@ -52,9 +55,7 @@ void FCMeasure::CloneMemoryFrom(__FCBaseData* source) {
     _loadedSize = static_cast<std::int32_t>(DataSize());
 }
 
-FCMeasure::~FCMeasure() {
-    delete _keySignature;
-}
+FCMeasure::~FCMeasure() = default;
 
 FCMeasure::Record* FCMeasure::_RecordThroughDataBlock() {
     return static_cast<Record*>(_dataBlock);
@@ -162,7 +163,6 @@ __FCBaseData* FCMeasure::CreateBeatChart(bool) {
 
 FCKeySignature* FCMeasure::GetKeySignature() {
     if (GetLoadedSize() <= 0) return nullptr;
-    if (_keySignature == nullptr) _keySignature = new FCKeySignature(kTessellaneVersion);
-    _keySignature->SetKeyValue(static_cast<std::uint16_t>(_record.key));
-    return _keySignature;
+    _keySignature.SetKeyValue(static_cast<std::uint16_t>(_record.key));
+    return &_keySignature;
 }

@@ -19,6 +19,8 @@
 
 namespace {
 
+using simhost::FrameTable;
+
 using simhost::DocumentBuilder;
 using simhost::EntrySpec;
 using simhost::Host;
@@ -224,9 +226,11 @@ TEST_F(SimFrames, MisuseOfFramesIsRecorded) {
     Host().ClearMisuse();
 }
 
-// A freed frame keeps only its header, and its address is never handed out
-// again: after thousands of later frames a second free is still recognised.
+// A freed frame keeps only its header, and its address is not handed out
+// again while it is in quarantine: after thousands of later frames a second
+// free is still recognised.
 TEST_F(SimFrames, AFreedFrameStaysRecognisedAfterThousandsOfLaterFrames) {
+    static_assert(simhost::FrameTable::kQuarantineFrames > 5000);
     EXTGF2005a* first = Load(7, 1);
     ASSERT_NE(first, nullptr);
     Free(first);
@@ -253,6 +257,39 @@ TEST_F(SimFrames, AFreedFrameStaysRecognisedAfterThousandsOfLaterFrames) {
     ASSERT_EQ(Host().Misuse().size(), 1u);
     EXPECT_EQ(Host().Misuse()[0], "FX_FreeTGF: a frame freed twice");
     Host().ClearMisuse();
+}
+
+// The table's memory is flat in the frames handed out: a header leaves
+// quarantine after kQuarantineFrames later frees and only then is reused,
+// so the headers held never exceed the quarantine and the frames live at once.
+TEST_F(SimFrames, HeadersAreReusedOnlyAfterTheQuarantine) {
+    constexpr std::size_t kQuarantine = simhost::FrameTable::kQuarantineFrames;
+    const int openedBefore = Host().Frames().OpenedCount();
+    EXTGF2005a* first = Load(7, 1);
+    ASSERT_NE(first, nullptr);
+    EXTGF2005a* kept = Load(3, 1);  // live all along
+    ASSERT_NE(kept, nullptr);
+    Free(first);
+    std::size_t firstReusedAt = 0;
+    for (std::size_t k = 1; k <= 2 * kQuarantine + 10; ++k) {
+        EXTGF2005a* later = Load(3, 1);
+        ASSERT_NE(later, nullptr);
+        ASSERT_NE(later, kept);
+        if (later == first && firstReusedAt == 0) firstReusedAt = k;
+        // Until the quarantine has taken kQuarantine later frees, the first
+        // frame is known as freed.
+        if (k < kQuarantine) {
+            ASSERT_EQ(Host().Frames().StateOf(first), FrameTable::State::kFreed);
+        }
+        Free(later);
+    }
+    EXPECT_GE(firstReusedAt, kQuarantine);
+    EXPECT_LE(Host().Frames().HeaderCount(), kQuarantine + 3);
+    EXPECT_EQ(Host().LiveFrameCount(), 1);
+    EXPECT_EQ(Host().Frames().StateOf(kept), FrameTable::State::kLive);
+    Free(kept);
+    EXPECT_EQ(Host().Frames().OpenedCount(), openedBefore + static_cast<int>(2 * kQuarantine + 12));
+    EXPECT_TRUE(Host().Misuse().empty());
 }
 
 TEST_F(SimFrames, InsertAndDeleteReallocateAndKeepTupletsWithTheirEntries) {
