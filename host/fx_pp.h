@@ -6,8 +6,11 @@
 #define FX_PP_CAT_(a, b) a##b
 #define FX_PP_CAT(a, b) FX_PP_CAT_(a, b)
 
-#define FX_PP_NARGS_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, n, ...) n
-#define FX_PP_NARGS(...) FX_PP_NARGS_(__VA_ARGS__, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1)
+#define FX_PP_NARGS_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, \
+                     _18, _19, _20, n, ...)                                                      \
+    n
+#define FX_PP_NARGS(...) \
+    FX_PP_NARGS_(__VA_ARGS__, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1)
 
 // FX_PP_PARAMS(T1, T2) gives `T1 a1, T2 a2`; FX_PP_NAMES(T1, T2) gives `a1, a2`.
 #define FX_PP_PARAMS(...) FX_PP_CAT(FX_PP_PARAMS_, FX_PP_NARGS(__VA_ARGS__))(__VA_ARGS__)

@@ -9,7 +9,9 @@ std::int32_t LoadedTGFCounter = 0;
 std::int32_t MassEditDepth = 0;
 std::int32_t FinaleEditDepth = 0;
 
-void SetTessellaneVersion(std::uint32_t version) { RunningFinaleVersion = version; }
+void SetTessellaneVersion(std::uint32_t version) {
+    RunningFinaleVersion = version;
+}
 
 zvplatform::ModuleHandle GetFinaleHandle() {
     static bool bLookedUp = false;
@@ -30,18 +32,18 @@ zvplatform::ProcAddress LookUpHostFunction(const char* name) {
 }
 
 // Each function's lookup flag and address are statics of its Bind_ function.
-#define FX_FUNCTION(kind, name, result, fallback, ...)                              \
-    zvplatform::ProcAddress Bind_##name() {                                         \
-        static bool bLookedUp = false;                                              \
-        static zvplatform::ProcAddress fpProc = nullptr;                            \
-        if (!bLookedUp) {                                                           \
-            fpProc = LookUpHostFunction(#name);                                     \
-            bLookedUp = true;                                                       \
-        }                                                                           \
-        return fpProc;                                                              \
-    }                                                                               \
-    result Raw_##name(FX_PP_PARAMS(__VA_ARGS__)) {                                  \
-        return HostCall<fallback, result(__VA_ARGS__)>::Call(Bind_##name(),         \
+#define FX_FUNCTION(kind, name, result, fallback, ...)                                  \
+    zvplatform::ProcAddress Bind_##name() {                                             \
+        static bool bLookedUp = false;                                                  \
+        static zvplatform::ProcAddress fpProc = nullptr;                                \
+        if (!bLookedUp) {                                                               \
+            fpProc = LookUpHostFunction(#name);                                         \
+            bLookedUp = true;                                                           \
+        }                                                                               \
+        return fpProc;                                                                  \
+    }                                                                                   \
+    result Raw_##name(FX_PP_PARAMS(__VA_ARGS__)) {                                      \
+        return HostCall<fallback, result(__VA_ARGS__)>::Call(Bind_##name(),             \
                                                              FX_PP_NAMES(__VA_ARGS__)); \
     }
 #include "fx_functions.inc"
@@ -50,12 +52,11 @@ zvplatform::ProcAddress LookUpHostFunction(const char* name) {
 }  // namespace hostbind::detail
 
 // The public wrappers of the PLAIN rows; CUSTOM rows are in hostbind_wrappers.cpp.
-#define FX_WRAPPER_PLAIN(name, result, ...)                                      \
-    result name(FX_PP_PARAMS(__VA_ARGS__)) {                                     \
-        return hostbind::detail::Raw_##name(FX_PP_NAMES(__VA_ARGS__));          \
+#define FX_WRAPPER_PLAIN(name, result, ...)                            \
+    result name(FX_PP_PARAMS(__VA_ARGS__)) {                           \
+        return hostbind::detail::Raw_##name(FX_PP_NAMES(__VA_ARGS__)); \
     }
 #define FX_WRAPPER_CUSTOM(name, result, ...)
-#define FX_FUNCTION(kind, name, result, fallback, ...) \
-    FX_WRAPPER_##kind(name, result, __VA_ARGS__)
+#define FX_FUNCTION(kind, name, result, fallback, ...) FX_WRAPPER_##kind(name, result, __VA_ARGS__)
 #include "fx_functions.inc"
 #undef FX_FUNCTION

@@ -11,8 +11,8 @@
 
 namespace hostbind::detail {
 
-struct Required {};             // assumed present; missing: answers 0
-struct Nothing {};              // missing: returns at once, no result
+struct Required {};  // assumed present; missing: answers 0
+struct Nothing {};   // missing: returns at once, no result
 template <long long Value>
 struct Returns {};              // missing: answers Value
 struct ReturnsOneSpaceText {};  // missing: answers the constant text " "

@@ -50,11 +50,13 @@ std::int16_t FX_CreateEData(std::uint32_t tag, EDataID* dataID, const void* buff
 namespace {
 // The size that the stepping calls hand to the version adjustment: the value
 // their size argument points at, or 0 (no adjustment) when there is none.
-std::int32_t SizeBehind(const std::int32_t* size) { return size != nullptr ? *size : 0; }
+std::int32_t SizeBehind(const std::int32_t* size) {
+    return size != nullptr ? *size : 0;
+}
 }  // namespace
 
-std::int16_t FX_PreviousEData(std::uint32_t tag, EDataID* dataID, void* buffer,
-                              std::int32_t* size, std::uint32_t version) {
+std::int16_t FX_PreviousEData(std::uint32_t tag, EDataID* dataID, void* buffer, std::int32_t* size,
+                              std::uint32_t version) {
     std::uint32_t adjusted = version;
     HandleEnigmaVersion(tag, SizeBehind(size), adjusted);
     return Raw_FX_PreviousEData(tag, dataID, buffer, size, adjusted);
@@ -108,10 +110,9 @@ std::uint32_t FX_ShowHideDlgItem(void* window, std::uint32_t item, std::int16_t 
         return Raw_FX_ShowHideDlgItem(window, item, show, version);
     }
     // Older hosts: show or hide the dialog item through Windows directly.
-    zvplatform::WindowHandle itemWindow =
-        zvplatform::GetDlgItem(window, static_cast<int>(item));
-    return zvplatform::ShowWindow(itemWindow, show != 0 ? zvplatform::kSwShowNormal
-                                                        : zvplatform::kSwHide)
+    zvplatform::WindowHandle itemWindow = zvplatform::GetDlgItem(window, static_cast<int>(item));
+    return zvplatform::ShowWindow(itemWindow,
+                                  show != 0 ? zvplatform::kSwShowNormal : zvplatform::kSwHide)
                ? 1u
                : 0u;
 }

@@ -10,13 +10,13 @@ namespace {
 struct DurationClass {
     std::int16_t longestDuration;  // durations up to this belong to the class
     std::int16_t base;
-    std::int16_t fallback;     // no letter glyph applies
-    std::int16_t northernH;    // the Northern European H (English B natural)
+    std::int16_t fallback;   // no letter glyph applies
+    std::int16_t northernH;  // the Northern European H (English B natural)
 };
 
 constexpr std::array<DurationClass, 3> kDurationClasses{{
-    {2047, 97, 207, 90},    // short: up to a dotted quarter and beyond, never a half
-    {4095, 69, 250, 91},    // half
+    {2047, 97, 207, 90},       // short: up to a dotted quarter and beyond, never a half
+    {4095, 69, 250, 91},       // half
     {INT16_MAX, 48, 119, 92},  // whole
 }};
 

@@ -25,7 +25,9 @@ constexpr std::uint32_t kConsoleSettleMilliseconds = 40;
     return text;
 }
 
-const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+const char* OrEmpty(const char* text) {
+    return text != nullptr ? text : "";
+}
 
 // Opens the library's own console once per process, behind the host's windows.
 void _ConsoleInit() {
@@ -36,9 +38,9 @@ void _ConsoleInit() {
         zvplatform::Sleep(kConsoleSettleMilliseconds);
         zvplatform::WindowHandle console = zvplatform::FindWindowA(nullptr, kConsoleTitle);
         if (console != nullptr) {
-            zvplatform::SetWindowPos(console,
-                                     reinterpret_cast<zvplatform::WindowHandle>(zvplatform::kHwndBottom),
-                                     0, 0, 0, 0, zvplatform::kSwpNoSizeNoMove);
+            zvplatform::SetWindowPos(
+                console, reinterpret_cast<zvplatform::WindowHandle>(zvplatform::kHwndBottom), 0, 0,
+                0, 0, zvplatform::kSwpNoSizeNoMove);
         }
     }
     bInit = true;
@@ -57,7 +59,8 @@ void ShowMessage(const std::string& text, const char* caption) {
 }  // namespace
 
 void __FCBase::DebugDump() {
-    DebugOut(Format("======== DebugDump === Class Name: %s ========", OrEmpty(ClassName())).c_str());
+    DebugOut(
+        Format("======== DebugDump === Class Name: %s ========", OrEmpty(ClassName())).c_str());
 }
 
 void __FCBase::DebugOut(const char* text) {
@@ -101,7 +104,9 @@ void __FCBase::DebugOutBlock(const void* data, std::int32_t size) {
     if (!line.empty()) DebugOut(line.c_str());
 }
 
-void __FCBase::DebugMsg(const char* text) { ShowMessage(OrEmpty(text), "Info Message"); }
+void __FCBase::DebugMsg(const char* text) {
+    ShowMessage(OrEmpty(text), "Info Message");
+}
 
 void __FCBase::DebugMsgDigit(const char* label, std::int32_t value) {
     ShowMessage(Format("%s %d", OrEmpty(label), value), "Digit Info");

@@ -58,11 +58,19 @@ void RemoveModule(const std::string& moduleName) {
     std::erase_if(modules, [&](const auto& m) { return m->name == key; });
 }
 
-void RemoveAllModules() { TheState().modules.clear(); }
+void RemoveAllModules() {
+    TheState().modules.clear();
+}
 
-Record& Recorded() { return TheState().record; }
-void ResetRecord() { TheState().record = Record{}; }
-void SetAllocConsoleSucceeds(bool succeeds) { TheState().allocConsoleSucceeds = succeeds; }
+Record& Recorded() {
+    return TheState().record;
+}
+void ResetRecord() {
+    TheState().record = Record{};
+}
+void SetAllocConsoleSucceeds(bool succeeds) {
+    TheState().allocConsoleSucceeds = succeeds;
+}
 void SetConsoleSink(std::function<void(const std::string&)> sink) {
     TheState().sink = std::move(sink);
 }

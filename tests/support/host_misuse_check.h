@@ -10,7 +10,7 @@
 #include "simhost.h"
 
 class HostMisuseCheck : public testing::EmptyTestEventListener {
-public:
+  public:
     void OnTestEnd(const testing::TestInfo&) override {
         simhost::SimHost& host = simhost::Host();
         if (const int live = host.LiveFrameCount(); live > 0) {
