@@ -19,23 +19,9 @@ using tooltest::Outcome;
 
 const std::string kProgram = ZV_CANTILEXIA_PROGRAM;
 
-class CommandLineTest : public testing::Test {
+class CommandLineTest : public tooltest::FolderTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("cantilexia_command_line_" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    Outcome Run(const std::string& arguments) {
-        return tooltest::RunShell(kProgram + " " + arguments, dir_);
-    }
-    fs::path Path(const std::string& name) const { return dir_ / name; }
-
-    fs::path dir_;
+    CommandLineTest() : FolderTest("cantilexia_command_line_") {}
 };
 
 const std::string kKeys = tooltest::FixturePath("all_keys.musicxml");

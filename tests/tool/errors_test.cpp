@@ -16,22 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
+using tooltest::Outcome;
 
-class ProgramTest : public testing::Test {
+class ProgramTest : public tooltest::FolderTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("cantilexia_errors_" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    ProgramTest() : FolderTest("cantilexia_errors_") {}
 
     fs::path Write(const std::string& name, const std::string& bytes) {
         const fs::path path = dir_ / name;
@@ -52,18 +41,6 @@ class ProgramTest : public testing::Test {
         EXPECT_EQ(zip_close(archive), 0);
         return path;
     }
-
-    Outcome Run(const std::string& arguments) {
-        const fs::path out = dir_ / "stdout.txt";
-        const fs::path err = dir_ / "stderr.txt";
-        const std::string command = std::string(ZV_CANTILEXIA_PROGRAM) + " " + arguments + " >" +
-                                    out.string() + " 2>" + err.string();
-        const int status = std::system(command.c_str());
-        return {WEXITSTATUS(status), tooltest::ReadBytes(out.string()),
-                tooltest::ReadBytes(err.string())};
-    }
-
-    fs::path dir_;
 };
 
 constexpr const char* kScoreStart =

@@ -28,21 +28,9 @@ using tooltest::Outcome;
 
 const std::string kProgram = ZV_CANTILEXIA_PROGRAM;
 
-class FilesTest : public testing::Test {
+class FilesTest : public tooltest::FolderTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("cantilexia_files_" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    Outcome Run(const std::string& arguments) {
-        return tooltest::RunShell(kProgram + " " + arguments, dir_);
-    }
-    fs::path Path(const std::string& name) const { return dir_ / name; }
+    FilesTest() : FolderTest("cantilexia_files_") {}
     std::string Fixture(const std::string& name) const { return tooltest::FixturePath(name); }
 
     // Every file in the folder but those named.
@@ -56,8 +44,6 @@ class FilesTest : public testing::Test {
         }
         return others;
     }
-
-    fs::path dir_;
 };
 
 // Text conversions for making the fixtures in other encodings.

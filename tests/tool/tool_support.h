@@ -110,4 +110,30 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A test with a folder of its own under the temporary folder, named after
+// the suite's prefix and the test, empty when the test begins and removed
+// when it ends; the tool runs there.
+class FolderTest : public testing::Test {
+  protected:
+    explicit FolderTest(std::string prefix) : prefix_(std::move(prefix)) {}
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               (prefix_ + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
+    // The tool with the arguments, through the shell.
+    Outcome Run(const std::string& arguments) {
+        return RunShell(std::string(ZV_CANTILEXIA_PROGRAM) + " " + arguments, dir_);
+    }
+
+    std::filesystem::path dir_;
+
+  private:
+    std::string prefix_;
+};
+
 }  // namespace tooltest
