@@ -24,12 +24,12 @@
 #include "floor_run.h"
 #include "generated_score.h"
 #include "handshake.h"
-#include "harness_run.h"
 #include "heap_watch.h"
 #include "linked_plugin.h"
 #include "presentation.h"
 #include "sim_tags.h"
 #include "simhost.h"
+#include "tessellane_core.h"
 
 namespace bench {
 namespace {
@@ -130,18 +130,6 @@ struct Side {
     HeapCount heap;
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kFrameworkRecycles = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kFrameworkRecycles = false;
-#else
-constexpr bool kFrameworkRecycles = true;
-#endif
-#else
-constexpr bool kFrameworkRecycles = true;
-#endif
-
 // Sequences are compared call by call for documents up to this size.
 constexpr std::int64_t kSequenceCheckNotes = 5000;
 
@@ -183,7 +171,7 @@ Side RunPlugin(std::int64_t notes, GeneratedScore& score, bool logged) {
     const harness::PluginEntryPoints plugin = harness::LinkedPlugin();
     score = FreshDocument(notes);
     simhost::SimHost& host = simhost::Host();
-    harness::RunHandshake(plugin, harness::kHarnessHostVersion);
+    harness::RunHandshake(plugin, harness::kHostVersion);
     EREGION region = host.Document().WholeDocument();
     host.ResetCallCounts();
     host.SetCallLogging(logged);
@@ -216,7 +204,8 @@ Side RunFloorSide(std::int64_t notes, bool logged) {
     return side;
 }
 
-class Checks {
+// The benchmark's own checks: each failure printed and counted.
+class BenchChecks {
   public:
     void Expect(bool holds, const std::string& what) {
         if (holds) return;
@@ -229,7 +218,7 @@ class Checks {
     int failures_ = 0;
 };
 
-void CheckSide(Checks& checks, const char* name, const Side& side) {
+void CheckSide(BenchChecks& checks, const char* name, const Side& side) {
     checks.Expect(side.liveFrames == 0, std::string(name) + " left " +
                                             std::to_string(side.liveFrames) + " frame(s) live");
     for (const std::string& misuse : side.misuse) {
@@ -276,7 +265,7 @@ int RunEmptyCells(const Options& options) {
     builder.Staves(staves).Measures(options.emptyMeasures);
     builder.At(1, 1).Note(1024, {{0}});
     const harness::PluginEntryPoints plugin = harness::LinkedPlugin();
-    harness::RunHandshake(plugin, harness::kHarnessHostVersion);
+    harness::RunHandshake(plugin, harness::kHostVersion);
     EREGION region = host.Document().WholeDocument();
     host.ResetCallCounts();
     StartHeapWatch();
@@ -285,7 +274,7 @@ int RunEmptyCells(const Options& options) {
     const double seconds = clock.Seconds();
     const HeapCount heap = StopHeapWatch();
     plugin.terminate(0);
-    Checks checks;
+    BenchChecks checks;
     Side side;
     Observe(side, false);
     CheckSide(checks, "the command (empty cells)", side);
@@ -317,7 +306,7 @@ int RunEmptyCells(const Options& options) {
 int Run(const Options& options) {
     simhost::PresentAs("FINALE.EXE");
     if (options.emptyStaves > 0) return RunEmptyCells(options);
-    Checks checks;
+    BenchChecks checks;
     if (options.only == "plugin" || options.only == "floor") {
         // One side alone, for an instruction count under callgrind.
         GeneratedScore score;
@@ -385,8 +374,8 @@ int Run(const Options& options) {
     // document allocates no more than the small reference did. Under the
     // address sanitizer the framework recycles nothing (so that the sanitizer
     // sees every use after free), and the check does not apply.
-    checks.Expect(!kFrameworkRecycles || plugin.heap.allocationsAfterFirstCell <=
-                                             reference.heap.allocationsAfterFirstCell,
+    checks.Expect(!tessellane_blocks::kRecycles || plugin.heap.allocationsAfterFirstCell <=
+                                                       reference.heap.allocationsAfterFirstCell,
                   "the plug-in's heap allocations after the first cell grew with the document (" +
                       std::to_string(plugin.heap.allocationsAfterFirstCell) + " against " +
                       std::to_string(reference.heap.allocationsAfterFirstCell) + ")");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fx_abi.h"
+#include "notehead_glyph.h"
 #include "simhost.h"
 #include "zvcantilexia.h"
 
@@ -21,7 +22,7 @@ constexpr std::uint32_t kNoteheadTag = 0x4502636E;
 constexpr std::int16_t kNewIncrement = -1;
 constexpr std::int16_t kHighestIncrement = 0x7FFF;
 constexpr int kMaxFrames = 16;
-const char kCantilexiaFont[] = "Finale Cantilexia";
+const char* const kCantilexiaFont = simhost::kLetterNameFont;
 
 // One exported host function, called with its arguments widened to slots as
 // a caller on the host's stack would pass them.
@@ -114,9 +115,7 @@ std::int16_t GlyphOf(const EXENTRY& entry, const EXNOTE& note, std::int16_t meas
 std::int16_t ScanForNote(std::int32_t entryNumber, std::int16_t noteID) {
     for (std::int16_t inci = 0;; ++inci) {
         EDTNoteheadMod record{};
-        EDataID id{};
-        id.entryDetail.entryNumber = entryNumber;
-        id.entryDetail.inci = inci;
+        EDataID id = EntryDetailDataID(entryNumber, inci);
         std::int32_t size = sizeof record;
         if (Functions().FX_LoadEData(kNoteheadTag, &id, &record, &size, kVersion) == 0) {
             return kNewIncrement;
@@ -136,9 +135,7 @@ void LetterNotehead(EXENTRY& entry, int index, std::int16_t measure, bool northe
     record.fontNumber = Functions().FX_FontNameToNum(kCantilexiaFont, kVersion);
     record.customChar = static_cast<std::uint16_t>(0xFF00 | (code & 0xFF));
     record.fontSize = 24;
-    EDataID id{};
-    id.entryDetail.entryNumber = entry.entryNumber;
-    id.entryDetail.inci = ScanForNote(entry.entryNumber, note.noteID);
+    EDataID id = EntryDetailDataID(entry.entryNumber, ScanForNote(entry.entryNumber, note.noteID));
     const bool stored =
         id.entryDetail.inci == kNewIncrement
             ? Functions().FX_CreateEData(kNoteheadTag, &id, &record, sizeof record, kVersion) != 0

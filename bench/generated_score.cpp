@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "document_builder.h"
+#include "records.h"
 #include "sim_tags.h"
 
 namespace bench {
 namespace {
 
-constexpr std::int16_t kQuarter = 1024;
+constexpr std::int16_t kQuarter = kQuarterNoteUnits;
 // Keys in the host's measure key word: sharps as 1..7, flats as 0xFF, 0xFE...
 constexpr std::int16_t kKeyCycle[] = {0, 2, 0x00FE, 4, 0x00FF, 1, 0x00FD, 3};
 constexpr int kMeasuresPerKey = 8;
@@ -91,9 +92,8 @@ class Generator {
                                .Notes(std::move(notes))
                                .Flags(modified.empty() ? 0u : entryflags::kNoteDetail));
             for (std::size_t k = 0; k < modified.size(); ++k) {
-                EDataID id{};
-                id.entryDetail.entryNumber = builder_.LastEntryNumber();
-                id.entryDetail.inci = static_cast<std::int16_t>(k);
+                EDataID id =
+                    EntryDetailDataID(builder_.LastEntryNumber(), static_cast<std::int16_t>(k));
                 builder_.Record(simhost::tags::kNoteheadMod, id, ForeignNotehead(modified[k]));
             }
         }

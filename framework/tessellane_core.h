@@ -25,6 +25,18 @@ inline constexpr std::size_t kGranule = 16;
 inline constexpr std::size_t kLargestKept = 1024;
 inline constexpr std::size_t kClasses = kLargestKept / kGranule + 1;
 inline constexpr int kMostKept = 4096;
+// Whether blocks are kept at all: not under the address sanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kRecycles = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kRecycles = false;
+#else
+inline constexpr bool kRecycles = true;
+#endif
+#else
+inline constexpr bool kRecycles = true;
+#endif
 struct FreeBlock {
     FreeBlock* next;
 };

@@ -24,6 +24,7 @@
 #include "document_builder.h"
 #include "fuzz_bytes.h"
 #include "hostbind.h"
+#include "notehead_glyph.h"
 #include "presentation.h"
 #include "sim_tags.h"
 #include "simhost.h"
@@ -135,7 +136,8 @@ void BuildDocument(FuzzBytes& in, SimHost& host) {
     SimDocument& document = host.Document();
     simhost::DocumentBuilder builder(document);
     if (in.Bit()) builder.Font(23, "Arial Narrow");  // no font of the letter glyphs
-    if (in.Bit()) builder.Font(static_cast<std::int16_t>(in.Range(24, 60)), "Finale Cantilexia");
+    if (in.Bit())
+        builder.Font(static_cast<std::int16_t>(in.Range(24, 60)), simhost::kLetterNameFont);
     host.maxLayers = static_cast<std::int16_t>(in.Byte() % 8 == 7 ? in.Range(-1, 5) : 4);
     for (std::int16_t layer = 0; layer < 4; ++layer) {
         if (in.Byte() % 5 == 4) builder.HideLayer(layer);
@@ -364,7 +366,7 @@ void CheckDocument(const SimDocument& before, SimDocument& after) {
         }
     }
     if (added != nullptr) {
-        Check(*added == "Finale Cantilexia", "a font other than the letter glyphs' was added");
+        Check(*added == simhost::kLetterNameFont, "a font other than the letter glyphs' was added");
         expected.FontNumber(*added);
     }
     Check(expected.Snapshot() == after.Snapshot(),

@@ -25,6 +25,11 @@
 
 #pragma pack(push, 1)
 
+// Durations and duration positions count in the host's units, from the
+// beginning of the measure.
+inline constexpr std::int16_t kQuarterNoteUnits = 1024;
+inline constexpr std::int16_t kWholeNoteUnits = 4 * kQuarterNoteUnits;
+
 // The 8-byte key of a host data record, in its four layouts.
 union EDataID {
     struct {
@@ -46,6 +51,15 @@ union EDataID {
     std::uint8_t bytes[8];
 };
 ZV_CHECK_SIZE_ALWAYS(EDataID, 8);
+
+// The key of an entry detail record: the entry's number and the increment,
+// the other bytes zero.
+inline EDataID EntryDetailDataID(std::int32_t entryNumber, std::int16_t inci = 0) {
+    EDataID id{};
+    id.entryDetail.entryNumber = entryNumber;
+    id.entryDetail.inci = inci;
+    return id;
+}
 
 // The host's region record: the 20 bytes the framework reads.
 struct EREGION {

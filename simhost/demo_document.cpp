@@ -4,16 +4,17 @@
 
 #include "document_builder.h"
 #include "notehead_glyph.h"
+#include "records.h"
 #include "sim_tags.h"
 #include "simhost.h"
 
 namespace simhost {
 namespace {
 
-constexpr std::int16_t kQuarter = 1024;
-constexpr std::int16_t kHalf = 2048;
+constexpr std::int16_t kQuarter = kQuarterNoteUnits;
+constexpr std::int16_t kHalf = 2 * kQuarterNoteUnits;
 constexpr std::int16_t kDottedHalf = 3072;
-constexpr std::int16_t kWhole = 4096;
+constexpr std::int16_t kWhole = kWholeNoteUnits;
 
 constexpr std::int16_t kCMajor = 0x0000;
 constexpr std::int16_t kDMajor = 0x0002;
@@ -51,8 +52,7 @@ EREGION BuildDemoDocument() {
 
     score.At(1, 2).Note(kQuarter, {{0}});
     score.Entry(EntrySpec(kQuarter).Notes({{2}}).Flags(entryflags::kNoteDetail));
-    EDataID foreign{};
-    foreign.entryDetail.entryNumber = score.LastEntryNumber();
+    EDataID foreign = EntryDetailDataID(score.LastEntryNumber());
     score.Record(tags::kNoteheadMod, foreign, ForeignNotehead());
     score.Note(kQuarter, {{2, -1}}).Note(kQuarter, {{-1}});
     score.At(1, 2, 1).Note(kWhole, {{4}});

@@ -45,7 +45,7 @@ struct NoteSpec {
 };
 
 struct EntrySpec {
-    explicit EntrySpec(std::int16_t durationValue = 1024) : duration(durationValue) {}
+    explicit EntrySpec(std::int16_t durationValue = kQuarterNoteUnits) : duration(durationValue) {}
     EntrySpec& Position(std::int32_t value) {
         position = value;
         return *this;

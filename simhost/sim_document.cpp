@@ -133,8 +133,7 @@ bool SimDocument::StoreNewEntries(const CellLayer& where, std::vector<EXENTRY> e
             if (std::binary_search(numbers.begin(), numbers.end(), number)) continue;
             entryCells_.erase(number);
             for (const std::uint32_t tag : records_.TagsWithLayout(KeyLayout::kEntryDetail)) {
-                EDataID id{};
-                id.entryDetail.entryNumber = number;
+                EDataID id = EntryDetailDataID(number);
                 records_.EraseOwner(records_.KeyOf(tag, id));
             }
         }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "document_builder.h"
+#include "record_bytes.h"
 #include "sim_tags.h"
 
 namespace simhost {
@@ -25,10 +26,6 @@ RecordBytes StaffSettings(const RecordStore& records, std::int16_t staff) {
     RecordBytes settings = stored != nullptr ? *stored : RecordBytes{};
     if (settings.size() < sizeof(EDTStaff)) settings.resize(sizeof(EDTStaff), 0);
     return settings;
-}
-
-void PutWord(RecordBytes& record, std::size_t offset, std::uint16_t word) {
-    std::memcpy(record.data() + offset, &word, sizeof word);
 }
 
 // Sets one word of the staff's own record.

@@ -1,18 +1,14 @@
 // Expression records of a simulated document, stored as the host stores them.
 #include "sim_expressions.h"
 
-#include <algorithm>
+#include <cstring>
+
+#include "record_bytes.h"
 
 namespace simhost {
 namespace {
 
-constexpr std::uint16_t kShapeFlag = 0x2000;
 constexpr std::uint8_t kCarriedPattern = 0xC0;
-
-void PutWord(RecordBytes& bytes, std::size_t offset, std::uint16_t value) {
-    bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
 
 EDataID ItemID(std::uint16_t item, std::int16_t inci = 0) {
     EDataID id{};
@@ -29,16 +25,13 @@ void Put(SimDocument& document, std::uint32_t tag, const EDataID& id, RecordByte
 }  // namespace
 
 RecordBytes ExpressionRecord(const ExpressionSpec& expression) {
-    RecordBytes bytes(tags::kExpressionRecordSize);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<std::uint8_t>(kCarriedPattern + i);
-    }
-    PutWord(bytes, 0, expression.definition);
-    PutWord(bytes, 8, static_cast<std::uint16_t>(expression.staff));
+    EDTExpression record = CarriedPattern<EDTExpression>(kCarriedPattern);
+    record.definition = expression.definition;
+    record.staff = expression.staff;
     // Flag bits other than the shape bit are left clear.
-    PutWord(bytes, 10, expression.shape ? kShapeFlag : 0);
-    PutWord(bytes, 14, expression.staffList);
-    return bytes;
+    record.flags = expression.shape ? expressionflags::kShape : 0;
+    record.staffList = expression.staffList;
+    return BytesOf(record);
 }
 
 std::int16_t AddExpression(SimDocument& document, std::uint16_t measure,
@@ -55,13 +48,14 @@ std::int16_t AddExpression(SimDocument& document, std::uint16_t measure,
 void SetTextExpressionDef(SimDocument& document, std::uint16_t number,
                           const TextExpressionDefSpec& definition) {
     // The fixed start, then the description and its terminating zero.
-    const std::size_t headSize = tags::kTextExpressionDefHeadSize;
-    RecordBytes record(headSize + definition.description.size() + 1, kCarriedPattern);
-    PutWord(record, 0, definition.textBlock);
-    PutWord(record, 26, definition.categoryWord);
-    std::copy(definition.description.begin(), definition.description.end(),
-              record.begin() + static_cast<std::ptrdiff_t>(headSize));
-    record.back() = 0;
+    EDTTextExpressionDef head;
+    std::memset(&head, kCarriedPattern, sizeof head);
+    head.textBlock = definition.textBlock;
+    head.category = definition.categoryWord;
+    RecordBytes record(sizeof head + definition.description.size() + 1, 0);
+    std::memcpy(record.data(), &head, sizeof head);
+    std::memcpy(record.data() + sizeof head, definition.description.data(),
+                definition.description.size());
     Put(document, tags::kTextExpressionDef, ItemID(number), std::move(record));
 
     RecordBytes block(tags::kTextBlockRecordSize, 0);

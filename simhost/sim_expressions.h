@@ -25,8 +25,6 @@ constexpr std::array<std::uint32_t, 4> kStaffLists{
     Tag4('o', 't', 'D', 'C'), Tag4('o', 't', 'd', 'c'), Tag4('o', 't', 'I', 'O'),
     Tag4('o', 't', 'i', 'o')};
 
-constexpr std::int32_t kExpressionRecordSize = 24;
-constexpr std::int32_t kTextExpressionDefHeadSize = 34;  // the description follows
 }  // namespace tags
 
 struct ExpressionSpec {

@@ -16,9 +16,7 @@ std::vector<EXTUPLET> TupletsOf(const SimDocument& document, const EXENTRY* entr
     for (int index = 0; index < count; ++index) {
         if ((entries[index].flags & entryflags::kTuplet) == 0) continue;
         for (std::int16_t increment = 0;; ++increment) {
-            EDataID id{};
-            id.entryDetail.entryNumber = entries[index].entryNumber;
-            id.entryDetail.inci = increment;
+            EDataID id = EntryDetailDataID(entries[index].entryNumber, increment);
             const RecordBytes* stored = records.Find(records.KeyOf(tags::kTuplet, id));
             if (stored == nullptr) break;
             EXTUPLET tuplet{};

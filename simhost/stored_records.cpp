@@ -28,9 +28,7 @@ std::vector<EDTNoteheadMod> NoteheadModsOf(const SimDocument& document, std::int
                                            std::int16_t noteID) {
     std::vector<EDTNoteheadMod> found;
     for (std::int16_t inci = 0; inci < 0x7FFF; ++inci) {
-        EDataID id{};
-        id.entryDetail.entryNumber = entryNumber;
-        id.entryDetail.inci = inci;
+        EDataID id = EntryDetailDataID(entryNumber, inci);
         bool present = false;
         const auto record = StoredRecord<EDTNoteheadMod>(document, tags::kNoteheadMod, id, present);
         if (!present) break;

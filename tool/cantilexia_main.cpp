@@ -26,6 +26,7 @@
 #include "demo_score.h"
 #include "output_file.h"
 #include "presentation.h"
+#include "records.h"
 #include "report.h"
 #include "score_picture.h"
 #include "score_processing.h"
@@ -36,7 +37,7 @@ namespace {
 
 constexpr const char* kVersion = "cantilexia 1.0 (Zv Cantilexia)";
 constexpr int kUsageError = 2;
-constexpr double kUnitsPerQuarter = 1024.0;
+constexpr double kUnitsPerQuarter = kQuarterNoteUnits;
 // Positions are host units in 32 bits; the largest means "the measure's end".
 constexpr double kMostUnits = std::numeric_limits<std::int32_t>::max();
 

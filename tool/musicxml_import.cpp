@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "document_builder.h"
+#include "records.h"
 #include "score_file.h"
 #include "text_encoding.h"
 #include "tool_error.h"
@@ -18,7 +19,7 @@
 namespace cantilexia {
 namespace {
 
-constexpr std::int64_t kQuarter = 1024;
+constexpr std::int64_t kQuarter = kQuarterNoteUnits;
 constexpr std::int64_t kLongestDuration = std::numeric_limits<std::int16_t>::max();
 // The host numbers staves and measures in 16 bits.
 constexpr std::int16_t kMostStaves = std::numeric_limits<std::int16_t>::max();

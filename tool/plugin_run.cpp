@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "child_process.h"
+#include "command_run.h"
 #include "document_job.h"
-#include "harness_run.h"
 #include "output_file.h"
 #include "scratch_folder.h"
 #include "simhost.h"
@@ -17,16 +17,9 @@ namespace cantilexia {
 
 void RunCommand(const harness::PluginEntryPoints& plugin, std::uint32_t command,
                 const EREGION& region) {
-    const harness::HandshakeResult handshake =
-        harness::RunHandshake(plugin, harness::kHarnessHostVersion);
-    if (handshake.commands.size() <= command) {
-        plugin.terminate(0);
+    if (!harness::InvokeCommand(plugin, command, region)) {
         throw ToolError("the plug-in offers no command " + std::to_string(command));
     }
-    // The host hands the plug-in its own copy of the region.
-    EREGION copy = region;
-    plugin.invoke(0, command, &copy, 0);
-    plugin.terminate(0);
     CheckHostAfterRun();
 }
 

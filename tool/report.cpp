@@ -7,6 +7,8 @@
 #include <tuple>
 #include <vector>
 
+#include "records.h"
+
 namespace cantilexia {
 namespace {
 
@@ -52,7 +54,7 @@ std::string GlyphText(const NoteResult& result) {
 
 // 1 for the first beat; a beat of the time signature's note value.
 std::string BeatText(std::int32_t position, int beatType) {
-    const double beat = 1.0 + position * beatType / 4096.0;
+    const double beat = 1.0 + position * beatType / double{kWholeNoteUnits};
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", beat);
     std::string trimmed = text;
@@ -73,7 +75,7 @@ std::string NoteValueText(std::int32_t units) {
         if (units == base + base / 2 + base / 4) return std::string("double-dotted ") + name;
     }
     char text[48];
-    std::snprintf(text, sizeof text, "%.3g quarters", units / 1024.0);
+    std::snprintf(text, sizeof text, "%.3g quarters", units / double{kQuarterNoteUnits});
     return text;
 }
 

@@ -5,6 +5,7 @@
 
 #include "musicxml_import.h"
 #include "plugin_run.h"
+#include "records.h"
 #include "simhost.h"
 #include "tool_error.h"
 
@@ -105,7 +106,7 @@ namespace {
 
 std::string Quarters(std::int32_t units) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", units / 1024.0);
+    std::snprintf(text, sizeof text, "%g", units / double{kQuarterNoteUnits});
     return text;
 }
 

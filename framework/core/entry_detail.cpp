@@ -19,8 +19,7 @@ void __FCEntryDetail::DebugDump() {
 }
 
 bool __FCEntryDetail::Load(std::int32_t entryNumber, std::int16_t inci) {
-    _dataid.entryDetail.entryNumber = entryNumber;
-    _dataid.entryDetail.inci = inci;
+    _dataid.entryDetail = {entryNumber, inci};
     return LoadDataBlock();
 }
 
@@ -34,8 +33,7 @@ bool __FCEntryDetail::LoadNext() {
 }
 
 bool __FCEntryDetail::SaveAs(std::int32_t entryNumber, std::int16_t inci) {
-    _dataid.entryDetail.entryNumber = entryNumber;
-    _dataid.entryDetail.inci = inci;
+    _dataid.entryDetail = {entryNumber, inci};
     return Save();
 }
 
@@ -47,8 +45,7 @@ bool __FCEntryDetail::SaveNew() {
     id.entryDetail.inci = kNewIncrement;
     const std::int32_t size = static_cast<std::int32_t>(DataSize());
     if (FX_CreateEData(Tag(), &id, _dataBlock, size, kTessellaneVersion) == 0) return false;
-    _dataid.entryDetail.entryNumber = id.entryDetail.entryNumber;
-    _dataid.entryDetail.inci = id.entryDetail.inci;
+    _dataid.entryDetail = id.entryDetail;
     _SetEntryFlag(_connectNoteEntry, true);
     return true;
 }
@@ -80,8 +77,6 @@ bool __FCEntryDetail::_HasAnyMod(FCNote* note) {
 
 bool __FCEntryDetail::_LoadInto(std::int32_t entryNumber, std::int16_t inci, void* buffer,
                                 std::int32_t size) {
-    EDataID id{};
-    id.entryDetail.entryNumber = entryNumber;
-    id.entryDetail.inci = inci;
+    EDataID id = EntryDetailDataID(entryNumber, inci);
     return FX_LoadEData(Tag(), &id, buffer, &size, kTessellaneVersion) != 0;
 }

@@ -14,18 +14,6 @@ namespace {
 
 using namespace tessellane_blocks;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kRecycle = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kRecycle = false;
-#else
-constexpr bool kRecycle = true;
-#endif
-#else
-constexpr bool kRecycle = true;
-#endif
-
 std::size_t ClassOf(std::size_t size) {
     return (size + kGranule - 1) / kGranule;
 }
@@ -33,7 +21,7 @@ std::size_t ClassOf(std::size_t size) {
 // Every block of a class is allocated with the class's whole size, inside a
 // walk or not, so that any block kept on a list fits every request of it.
 bool OfAClass(std::size_t size) {
-    return kRecycle && size > 0 && size <= kLargestKept;
+    return kRecycles && size > 0 && size <= kLargestKept;
 }
 
 void ReleaseAll() noexcept {
@@ -80,9 +68,9 @@ void _GiveFrameworkBlock(void* block, std::size_t size) noexcept {
 
 __FCRecyclingScope::__FCRecyclingScope() {
     // Without recycling (under the address sanitizer) nothing is ever kept.
-    if (kRecycle) ++walkDepth;
+    if (kRecycles) ++walkDepth;
 }
 
 __FCRecyclingScope::~__FCRecyclingScope() {
-    if (kRecycle && --walkDepth == 0) ReleaseAll();
+    if (kRecycles && --walkDepth == 0) ReleaseAll();
 }

@@ -49,8 +49,7 @@ std::int16_t __FCEntryDetailNoteID::_ScanForNoteID(FCNote* note) {
 bool __FCEntryDetailNoteID::SaveAt(FCNote* note) {
     if (note == nullptr || note->GetEntry() == nullptr || _dataBlock == nullptr) return false;
     EDataID id = _dataid;
-    id.entryDetail.entryNumber = note->_GetEntryNumber();
-    id.entryDetail.inci = _ScanForNoteID(note);
+    id.entryDetail = {note->_GetEntryNumber(), _ScanForNoteID(note)};
     SetNoteID(note->GetNoteID());
     const std::int32_t size = static_cast<std::int32_t>(DataSize());
     const std::uint32_t tag = Tag();
@@ -58,8 +57,7 @@ bool __FCEntryDetailNoteID::SaveAt(FCNote* note) {
                             ? FX_CreateEData(tag, &id, _dataBlock, size, kTessellaneVersion) != 0
                             : FX_SaveEData(tag, &id, _dataBlock, size, kTessellaneVersion) != 0;
     if (!stored) return false;
-    _dataid.entryDetail.entryNumber = id.entryDetail.entryNumber;
-    _dataid.entryDetail.inci = id.entryDetail.inci;
+    _dataid.entryDetail = id.entryDetail;
     // The object now mirrors the stored record, so a later Save writes it again.
     _loadedSize = size;
     _SetEntryFlagN(note, true);
@@ -74,11 +72,9 @@ bool __FCEntryDetailNoteID::EraseAt(FCNote* note) {
     // asked to delete an increment that names no record.
     if (inci == kNewIncrement) return false;
     EDataID id = _dataid;
-    id.entryDetail.entryNumber = entryNumber;
-    id.entryDetail.inci = inci;
+    id.entryDetail = {entryNumber, inci};
     if (FX_DeleteEData(Tag(), &id, kTessellaneVersion) == 0) return false;
     if (!_HasAnyMod(note)) _SetEntryFlagN(note, false);
-    _dataid.entryDetail.entryNumber = entryNumber;
-    _dataid.entryDetail.inci = kNewIncrement;
+    _dataid.entryDetail = {entryNumber, kNewIncrement};
     return true;
 }

@@ -67,9 +67,7 @@ bool FCNoteEntryLayer::CloneTuplets(FCNoteEntryLayer* source) {
         if (to->GetEntryNumber() != 0) {
             EDTTuplet2005 definition{};
             for (std::int16_t t = 0; from->_GetTupletDef(t, &definition); ++t) {
-                EDataID id{};
-                id.entryDetail.entryNumber = to->GetEntryNumber();
-                id.entryDetail.inci = t;
+                EDataID id = EntryDetailDataID(to->GetEntryNumber(), t);
                 // The flag announces only tuplets the document really holds.
                 if (FX_SaveEData(kTupletTag, &id, &definition, sizeof definition,
                                  kTessellaneVersion) != 0) {

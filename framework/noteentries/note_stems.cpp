@@ -3,7 +3,7 @@
 
 namespace {
 // Entries of a quarter note or longer before an entry free its stem.
-constexpr std::int16_t kShortestFreeingDuration = 1024;
+constexpr std::int16_t kShortestFreeingDuration = kQuarterNoteUnits;
 }  // namespace
 
 bool FCNoteEntry::CalcFlippable() {

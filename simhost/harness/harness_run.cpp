@@ -4,6 +4,7 @@
 
 #include "demo_run.h"
 #include "document_job.h"
+#include "handshake_check.h"
 
 namespace harness {
 namespace {
@@ -66,7 +67,7 @@ int RunHarness(const PluginEntryPoints& plugin, const std::vector<std::string>& 
         return 2;
     }
     if (!options.jobPath.empty()) return RunJobFile(plugin, options);
-    const HandshakeResult handshake = RunHandshake(plugin, kHarnessHostVersion);
+    const HandshakeResult handshake = RunHandshake(plugin, kHostVersion);
     PrintCommands(stdout, handshake);
     const int failures = options.handshakeCheck ? CheckHandshake(stdout, handshake)
                                                 : RunDemo(plugin, stdout, options.demo);

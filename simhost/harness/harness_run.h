@@ -17,9 +17,6 @@
 
 namespace harness {
 
-// The host version the harness reports to the plug-in.
-constexpr std::uint32_t kHarnessHostVersion = 0x1A000000;
-
 // Runs the handshake, then what the options ask for, then terminates the
 // plug-in. Answers the program's exit status: 0 when every check passed, 1
 // when one failed, 2 for options it does not know (and for a job that could

@@ -326,9 +326,7 @@ TEST(Picture, ARecordChangedByHandShowsItsNewLetter) {
     simhost::RecordStore& records = simhost::Host().Document().Records();
     bool changed = false;
     for (std::int16_t inci = 0; inci < 16 && !changed; ++inci) {
-        EDataID id{};
-        id.entryDetail.entryNumber = note.entryNumber;
-        id.entryDetail.inci = inci;
+        EDataID id = EntryDetailDataID(note.entryNumber, inci);
         const simhost::RecordKey key = records.KeyOf(simhost::tags::kNoteheadMod, id);
         const simhost::RecordBytes* bytes = records.Find(key);
         if (bytes == nullptr) break;

@@ -93,52 +93,70 @@ std::string Replace(std::string text, const std::string& from, const std::string
 // a mark, and inside an archive: each gives the same UTF-8 score, which says
 // so in its declaration, keeps the comment before the root and the user's
 // entity reference as written, and names the notes.
-TEST_F(FilesTest, EveryEncodingGivesTheSameUtf8Score) {
-    const std::string latin1 = tooltest::ReadBytes(Fixture("latin1.musicxml"));
-    const std::string utf8 = Latin1ToUtf8(latin1);
-    const std::string declared16 = Replace(utf8, "ISO-8859-1", "UTF-16");
-    const struct {
-        const char* name;
-        std::string bytes;
-    } inputs[] = {
-        {"latin1.musicxml", latin1},
-        {"utf8.musicxml", Replace(utf8, "ISO-8859-1", "UTF-8")},
-        {"utf16le-mark.musicxml", Utf8ToUtf16(declared16, false, true)},
-        {"utf16be-mark.musicxml", Utf8ToUtf16(declared16, true, true)},
-        {"utf16le.musicxml", Utf8ToUtf16(declared16, false, false)},
-        {"utf16be.musicxml", Utf8ToUtf16(declared16, true, false)},
-        {"utf16le.mxl",
-         cantilexia::WriteScoreArchive("inner.musicxml", Utf8ToUtf16(declared16, false, true))},
-    };
-    std::string first;
-    for (const auto& input : inputs) {
-        SCOPED_TRACE(input.name);
-        tooltest::WriteBytes(Path(input.name), input.bytes);
-        const Outcome outcome =
-            Run("apply " + Path(input.name).string() + " -o " + Path("out.musicxml").string());
-        ASSERT_EQ(outcome.status, 0) << outcome.err;
-        const std::string output = tooltest::ReadBytes(Path("out.musicxml").string());
-        EXPECT_EQ(output.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE", 0), 0u);
-        EXPECT_NE(output.find("<!-- F\xC3\xBCr Blockfl\xC3\xB6te"), std::string::npos);
-        EXPECT_NE(output.find("\n<score-partwise version=\"4.0\">"), std::string::npos);
-        EXPECT_NE(output.find("<creator type=\"composer\">&composer;</creator>"),
-                  std::string::npos);
-        EXPECT_NE(output.find("<text>Gr\xC3\xBC\xC3\x9F"
-                              "e</text>"),
-                  std::string::npos);
-        pugi::xml_document document;
-        tooltest::Parse(document, output);
-        const auto notes = tooltest::NotesOf(document);
-        ASSERT_EQ(notes.size(), 2u);
-        EXPECT_EQ(tooltest::NoteheadTextOf(notes[0].element).display, "B");
-        EXPECT_EQ(tooltest::NoteheadTextOf(notes[1].element).accidental, "flat");
-        // The part name's line break does not split the summary's line.
-        EXPECT_NE(outcome.err.find("staff 1 (Fl\xC3\xBBte \xC3\xA0 bec): 2\n"), std::string::npos)
-            << outcome.err;
-        if (first.empty()) first = output;
-        EXPECT_EQ(output, first);
-    }
+struct EncodingCase {
+    const char* name;  // the test's name
+    const char* file;
+    // The file's bytes, from the fixture in Latin-1.
+    std::string (*bytes)(const std::string& latin1);
+};
+
+std::string AsUtf16(const std::string& latin1, bool bigEndian, bool mark) {
+    return Utf8ToUtf16(Replace(Latin1ToUtf8(latin1), "ISO-8859-1", "UTF-16"), bigEndian, mark);
 }
+
+const EncodingCase kEncodings[] = {
+    {"Utf8", "utf8.musicxml",
+     [](const std::string& latin1) {
+         return Replace(Latin1ToUtf8(latin1), "ISO-8859-1", "UTF-8");
+     }},
+    {"Utf16LittleEndianMarked", "utf16le-mark.musicxml",
+     [](const std::string& latin1) { return AsUtf16(latin1, false, true); }},
+    {"Utf16BigEndianMarked", "utf16be-mark.musicxml",
+     [](const std::string& latin1) { return AsUtf16(latin1, true, true); }},
+    {"Utf16LittleEndian", "utf16le.musicxml",
+     [](const std::string& latin1) { return AsUtf16(latin1, false, false); }},
+    {"Utf16BigEndian", "utf16be.musicxml",
+     [](const std::string& latin1) { return AsUtf16(latin1, true, false); }},
+    {"Utf16InAnArchive", "utf16le.mxl",
+     [](const std::string& latin1) {
+         return cantilexia::WriteScoreArchive("inner.musicxml", AsUtf16(latin1, false, true));
+     }},
+};
+
+class EncodingTest : public FilesTest, public testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(EncodingTest, GivesTheSameUtf8ScoreAsLatin1) {
+    const std::string latin1 = tooltest::ReadBytes(Fixture("latin1.musicxml"));
+    const Outcome fromLatin1 = Run("apply " + Fixture("latin1.musicxml"));
+    ASSERT_EQ(fromLatin1.status, 0) << fromLatin1.err;
+    tooltest::WriteBytes(Path(GetParam().file), GetParam().bytes(latin1));
+    const Outcome outcome =
+        Run("apply " + Path(GetParam().file).string() + " -o " + Path("out.musicxml").string());
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::string output = tooltest::ReadBytes(Path("out.musicxml").string());
+    EXPECT_EQ(output.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE", 0), 0u);
+    EXPECT_NE(output.find("<!-- F\xC3\xBCr Blockfl\xC3\xB6te"), std::string::npos);
+    EXPECT_NE(output.find("\n<score-partwise version=\"4.0\">"), std::string::npos);
+    EXPECT_NE(output.find("<creator type=\"composer\">&composer;</creator>"), std::string::npos);
+    EXPECT_NE(output.find("<text>Gr\xC3\xBC\xC3\x9F"
+                          "e</text>"),
+              std::string::npos);
+    pugi::xml_document document;
+    tooltest::Parse(document, output);
+    const auto notes = tooltest::NotesOf(document);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(tooltest::NoteheadTextOf(notes[0].element).display, "B");
+    EXPECT_EQ(tooltest::NoteheadTextOf(notes[1].element).accidental, "flat");
+    // The part name's line break does not split the summary's line.
+    EXPECT_NE(outcome.err.find("staff 1 (Fl\xC3\xBBte \xC3\xA0 bec): 2\n"), std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(output, fromLatin1.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, EncodingTest, testing::ValuesIn(kEncodings),
+                         [](const testing::TestParamInfo<EncodingCase>& each) {
+                             return std::string(each.param.name);
+                         });
 
 // Lines in messages count the file's lines, whatever its encoding.
 TEST_F(FilesTest, MessagesNameTheLineOfTheFile) {
@@ -354,101 +372,133 @@ TEST_F(FilesTest, KeysTheHostCannotHoldAreProcessed) {
         << outcome.err;
 }
 
-// What becomes of each kind of output target.
-TEST_F(FilesTest, OutputTargets) {
-    const std::string input = Fixture("all_keys.musicxml");
+// What becomes of each kind of output target: each case writes the processed
+// score somewhere and names the files it leaves in the folder; nothing else
+// may be left there.
+class OutputTargetTest;
+struct OutputTargetCase {
+    const char* name;
+    std::vector<std::string> leftovers;
+    void (*check)(OutputTargetTest& test);
+};
+
+class OutputTargetTest : public FilesTest, public testing::WithParamInterface<OutputTargetCase> {
+  public:
+    using FilesTest::Path;
+    using FilesTest::Run;
+    const std::string input = tooltest::FixturePath("all_keys.musicxml");
     const std::string expected =
         tooltest::Process("all_keys.musicxml", NamingStyle::kEnglish).output;
     const std::string before = "the previous result\n";
+};
 
-    {
-        SCOPED_TRACE("a regular file of mode 0600 keeps its mode");
-        tooltest::WriteBytes(Path("private.musicxml"), before);
-        ASSERT_EQ(::chmod(Path("private.musicxml").c_str(), 0600), 0);
-        ASSERT_EQ(Run("apply " + input + " -o " + Path("private.musicxml").string()).status, 0);
-        struct stat status {};
-        ASSERT_EQ(::stat(Path("private.musicxml").c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 0777, 0600u);
-        EXPECT_EQ(tooltest::ReadBytes(Path("private.musicxml").string()), expected);
-    }
-    {
-        SCOPED_TRACE("a symbolic link is followed; the link stays a link");
-        tooltest::WriteBytes(Path("target.musicxml"), before);
-        fs::create_symlink("target.musicxml", Path("link.musicxml"));
-        ASSERT_EQ(Run("apply " + input + " -o " + Path("link.musicxml").string()).status, 0);
-        EXPECT_TRUE(fs::is_symlink(Path("link.musicxml")));
-        EXPECT_EQ(tooltest::ReadBytes(Path("target.musicxml").string()), expected);
-    }
-    {
-        SCOPED_TRACE("a file with two hard links: both names see the new score");
-        tooltest::WriteBytes(Path("one.musicxml"), before);
-        fs::create_hard_link(Path("one.musicxml"), Path("two.musicxml"));
-        ASSERT_EQ(Run("apply " + input + " -o " + Path("one.musicxml").string()).status, 0);
-        EXPECT_EQ(tooltest::ReadBytes(Path("two.musicxml").string()), expected);
-        EXPECT_EQ(fs::hard_link_count(Path("one.musicxml")), 2u);
-    }
-    {
-        SCOPED_TRACE("a FIFO is written into, not replaced");
-        ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
-        std::string read;
-        std::thread reader([&] { read = tooltest::ReadBytes(Path("pipe").string()); });
-        const Outcome outcome = Run("apply " + input + " -o " + Path("pipe").string());
-        reader.join();
-        EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(read, expected);
-        EXPECT_TRUE(fs::is_fifo(Path("pipe")));
-    }
-    {
-        SCOPED_TRACE("/dev/null as a normal user discards the score");
-        std::string asUser;
-        if (::geteuid() == 0) {
-            if (tooltest::RunShell("command -v setpriv", dir_).status != 0) {
-                GTEST_SKIP() << "running as root without setpriv";
-            }
-            asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-        }
-        const Outcome outcome =
-            tooltest::RunShell(asUser + kProgram + " apply - -o /dev/null <" + input, dir_);
-        EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_TRUE(fs::is_character_file("/dev/null"));
-    }
-    {
-        SCOPED_TRACE("/dev/stdout is the standard output it stands for");
-        const Outcome outcome = Run("apply " + input + " -o /dev/stdout");
-        EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(outcome.out, expected);
-    }
-    {
-        SCOPED_TRACE("a missing folder: an error naming it, nothing written");
-        const Outcome outcome =
-            Run("apply " + input + " -o " + Path("nowhere/out.musicxml").string());
-        EXPECT_EQ(outcome.status, 1);
-        EXPECT_NE(outcome.err.find("cannot write the file (no folder"), std::string::npos)
-            << outcome.err;
-        EXPECT_FALSE(fs::exists(Path("nowhere")));
-    }
-    {
-        SCOPED_TRACE("a failing render: the output stays as it was, the summary is printed");
-        tooltest::WriteBytes(Path("kept.musicxml"), before);
-        const Outcome outcome = Run("apply " + input + " -o " + Path("kept.musicxml").string() +
-                                    " --render " + Path("nowhere/picture.svg").string());
-        EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(tooltest::ReadBytes(Path("kept.musicxml").string()), before);
-        EXPECT_NE(outcome.err.find("notes changed:"), std::string::npos) << outcome.err;
-        EXPECT_NE(outcome.err.find("cantilexia: "), std::string::npos) << outcome.err;
-        EXPECT_TRUE(outcome.out.empty());
-    }
-    {
-        SCOPED_TRACE("with --render and no -o nothing goes to standard output");
-        const Outcome outcome =
-            Run("apply " + input + " --render " + Path("nowhere/picture.svg").string());
-        EXPECT_TRUE(outcome.out.empty());
-    }
-    // Nothing but the outputs themselves is left in the folder.
-    EXPECT_EQ(Leftovers({"private.musicxml", "target.musicxml", "link.musicxml", "one.musicxml",
-                         "two.musicxml", "pipe", "kept.musicxml"}),
-              std::vector<std::string>{});
+const OutputTargetCase kOutputTargets[] = {
+    {"ARegularFileKeepsItsMode",
+     {"private.musicxml"},
+     [](OutputTargetTest& t) {
+         tooltest::WriteBytes(t.Path("private.musicxml"), t.before);
+         ASSERT_EQ(::chmod(t.Path("private.musicxml").c_str(), 0600), 0);
+         ASSERT_EQ(t.Run("apply " + t.input + " -o " + t.Path("private.musicxml").string()).status,
+                   0);
+         struct stat status {};
+         ASSERT_EQ(::stat(t.Path("private.musicxml").c_str(), &status), 0);
+         EXPECT_EQ(status.st_mode & 0777, 0600u);
+         EXPECT_EQ(tooltest::ReadBytes(t.Path("private.musicxml").string()), t.expected);
+     }},
+    {"ASymbolicLinkIsFollowedAndStaysALink",
+     {"target.musicxml", "link.musicxml"},
+     [](OutputTargetTest& t) {
+         tooltest::WriteBytes(t.Path("target.musicxml"), t.before);
+         fs::create_symlink("target.musicxml", t.Path("link.musicxml"));
+         ASSERT_EQ(t.Run("apply " + t.input + " -o " + t.Path("link.musicxml").string()).status, 0);
+         EXPECT_TRUE(fs::is_symlink(t.Path("link.musicxml")));
+         EXPECT_EQ(tooltest::ReadBytes(t.Path("target.musicxml").string()), t.expected);
+     }},
+    {"BothNamesOfAHardLinkedFileSeeTheNewScore",
+     {"one.musicxml", "two.musicxml"},
+     [](OutputTargetTest& t) {
+         tooltest::WriteBytes(t.Path("one.musicxml"), t.before);
+         fs::create_hard_link(t.Path("one.musicxml"), t.Path("two.musicxml"));
+         ASSERT_EQ(t.Run("apply " + t.input + " -o " + t.Path("one.musicxml").string()).status, 0);
+         EXPECT_EQ(tooltest::ReadBytes(t.Path("two.musicxml").string()), t.expected);
+         EXPECT_EQ(fs::hard_link_count(t.Path("one.musicxml")), 2u);
+     }},
+    {"AFifoIsWrittenIntoNotReplaced",
+     {"pipe"},
+     [](OutputTargetTest& t) {
+         ASSERT_EQ(::mkfifo(t.Path("pipe").c_str(), 0600), 0);
+         std::string read;
+         std::thread reader([&] { read = tooltest::ReadBytes(t.Path("pipe").string()); });
+         const Outcome outcome = t.Run("apply " + t.input + " -o " + t.Path("pipe").string());
+         reader.join();
+         EXPECT_EQ(outcome.status, 0) << outcome.err;
+         EXPECT_EQ(read, t.expected);
+         EXPECT_TRUE(fs::is_fifo(t.Path("pipe")));
+     }},
+    {"DevNullAsANormalUserDiscardsTheScore",
+     {},
+     [](OutputTargetTest& t) {
+         std::string asUser;
+         if (::geteuid() == 0) {
+             if (tooltest::RunShell("command -v setpriv", t.Path("")).status != 0) {
+                 GTEST_SKIP() << "running as root without setpriv";
+             }
+             asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+         }
+         const Outcome outcome = tooltest::RunShell(
+             asUser + kProgram + " apply - -o /dev/null <" + t.input, t.Path(""));
+         EXPECT_EQ(outcome.status, 0) << outcome.err;
+         EXPECT_TRUE(fs::is_character_file("/dev/null"));
+     }},
+    {"DevStdoutIsTheStandardOutput",
+     {},
+     [](OutputTargetTest& t) {
+         const Outcome outcome = t.Run("apply " + t.input + " -o /dev/stdout");
+         EXPECT_EQ(outcome.status, 0) << outcome.err;
+         EXPECT_EQ(outcome.out, t.expected);
+     }},
+    {"AMissingFolderIsNamedAndNothingWritten",
+     {},
+     [](OutputTargetTest& t) {
+         const Outcome outcome =
+             t.Run("apply " + t.input + " -o " + t.Path("nowhere/out.musicxml").string());
+         EXPECT_EQ(outcome.status, 1);
+         EXPECT_NE(outcome.err.find("cannot write the file (no folder"), std::string::npos)
+             << outcome.err;
+         EXPECT_FALSE(fs::exists(t.Path("nowhere")));
+     }},
+    {"AFailingRenderKeepsTheOutputAndPrintsTheSummary",
+     {"kept.musicxml"},
+     [](OutputTargetTest& t) {
+         tooltest::WriteBytes(t.Path("kept.musicxml"), t.before);
+         const Outcome outcome =
+             t.Run("apply " + t.input + " -o " + t.Path("kept.musicxml").string() + " --render " +
+                   t.Path("nowhere/picture.svg").string());
+         EXPECT_EQ(outcome.status, 1);
+         EXPECT_EQ(tooltest::ReadBytes(t.Path("kept.musicxml").string()), t.before);
+         EXPECT_NE(outcome.err.find("notes changed:"), std::string::npos) << outcome.err;
+         EXPECT_NE(outcome.err.find("cantilexia: "), std::string::npos) << outcome.err;
+         EXPECT_TRUE(outcome.out.empty());
+     }},
+    {"WithRenderAndNoOutputNothingGoesToStandardOutput",
+     {},
+     [](OutputTargetTest& t) {
+         const Outcome outcome =
+             t.Run("apply " + t.input + " --render " + t.Path("nowhere/picture.svg").string());
+         EXPECT_TRUE(outcome.out.empty());
+     }},
+};
+
+TEST_P(OutputTargetTest, Writes) {
+    GetParam().check(*this);
+    if (HasFatalFailure() || IsSkipped()) return;
+    EXPECT_EQ(Leftovers(GetParam().leftovers), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, OutputTargetTest, testing::ValuesIn(kOutputTargets),
+                         [](const testing::TestParamInfo<OutputTargetCase>& each) {
+                             return std::string(each.param.name);
+                         });
 
 // A path registered as scratch is removed when a signal stops the program,
 // and the program ends by that signal.

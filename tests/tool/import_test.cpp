@@ -29,7 +29,7 @@ TEST(PitchEncoding, TheHostNamesEveryStoredPitchAsWrittenUnderEveryKey) {
                         EXNOTE note{};
                         note.displacement = stored.displacement;
                         note.raiseLower = stored.raiseLower;
-                        const harness::SpelledPitch named = harness::SpellPitch(key, note);
+                        const simhost::SpelledPitch named = simhost::SpellPitch(key, note);
                         ASSERT_EQ(named.letter, step) << fifths << minor << step << alter << octave;
                         ASSERT_EQ(named.alteration, alter) << fifths << minor << step << alter;
                     }
@@ -133,7 +133,7 @@ TEST(Import, StavesVoicesPositionsAndChords) {
     EXPECT_NE(lower[0].notes[0].flags & noteflags::kTie, 0u);
     // E flat stored against D major, the measure's key: the host names it
     // E flat although the staff's own key (C minor) differs.
-    const harness::SpelledPitch named = harness::SpellPitch(0x0002, lower[0].notes[0]);
+    const simhost::SpelledPitch named = simhost::SpellPitch(0x0002, lower[0].notes[0]);
     EXPECT_EQ(named.letter, 'E');
     EXPECT_EQ(named.alteration, -1);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,8 +115,10 @@ class FolderTest : public testing::Test {
   protected:
     explicit FolderTest(std::string prefix) : prefix_(std::move(prefix)) {}
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               (prefix_ + testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a slash.
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        dir_ = std::filesystem::temp_directory_path() / (prefix_ + name);
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }

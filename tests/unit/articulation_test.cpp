@@ -29,9 +29,7 @@ simhost::RecordStore& Store() {
 }
 
 simhost::RecordKey ArticulationKey(std::int32_t entryNumber, std::int16_t inci) {
-    EDataID id{};
-    id.entryDetail.entryNumber = entryNumber;
-    id.entryDetail.inci = inci;
+    EDataID id = EntryDetailDataID(entryNumber, inci);
     return Store().KeyOf(kArticulationTag, id);
 }
 

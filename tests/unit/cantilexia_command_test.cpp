@@ -42,20 +42,13 @@ EREGION Region(std::int16_t startMeasure, std::int32_t startPosition, std::int16
     return MakeRegion(startMeasure, startPosition, endMeasure, endPosition, startSlot, endSlot);
 }
 
-EDataID EntryDetailID(std::int32_t entryNumber, std::int16_t inci) {
-    EDataID id{};
-    id.entryDetail.entryNumber = entryNumber;
-    id.entryDetail.inci = inci;
-    return id;
-}
-
 // The entry's notehead modifications, increment 0 upward.
 std::vector<Bytes> NoteheadsOf(std::int32_t entryNumber) {
     const simhost::RecordStore& store = Host().Document().Records();
     std::vector<Bytes> records;
     for (std::int16_t inci = 0;; ++inci) {
         const Bytes* record =
-            store.Find(store.KeyOf(kNoteheadTag, EntryDetailID(entryNumber, inci)));
+            store.Find(store.KeyOf(kNoteheadTag, EntryDetailDataID(entryNumber, inci)));
         if (record == nullptr) return records;
         records.push_back(*record);
     }
@@ -239,8 +232,8 @@ TEST_F(CantilexiaCommand, ForeignNoteheadIsReplacedWhole) {
                                .Notes({{0, 0, 1}, {2, 0, 2}, {4, 0, 3}})
                                .Flags(entryflags::kNoteDetail));
     const std::int32_t chord = builder.LastEntryNumber();
-    builder.Record(kNoteheadTag, EntryDetailID(chord, 0), ForeignNotehead(3));
-    builder.Record(kNoteheadTag, EntryDetailID(chord, 1), ForeignNotehead(1));
+    builder.Record(kNoteheadTag, EntryDetailDataID(chord, 0), ForeignNotehead(3));
+    builder.Record(kNoteheadTag, EntryDetailDataID(chord, 1), ForeignNotehead(1));
 
     ASSERT_EQ(Invoke(kEnglish, Region(1, 0, 1, kMeasureEnd, 1, 1)), 1u);
 
@@ -314,9 +307,10 @@ TEST_F(CantilexiaCommand, HostCallsPerNote) {
         builder.At(1, 1).Entry(
             simhost::EntrySpec(1024).Notes(chord).Flags(ownRecords ? entryflags::kNoteDetail : 0));
         for (int k = 0; ownRecords && k < notes; ++k) {
-            builder.Record(kNoteheadTag,
-                           EntryDetailID(builder.LastEntryNumber(), static_cast<std::int16_t>(k)),
-                           ForeignNotehead(static_cast<std::int16_t>(k + 1)));
+            builder.Record(
+                kNoteheadTag,
+                EntryDetailDataID(builder.LastEntryNumber(), static_cast<std::int16_t>(k)),
+                ForeignNotehead(static_cast<std::int16_t>(k + 1)));
         }
         Host().SetCallLogging(true);
         EXPECT_EQ(Invoke(kEnglish, Region(1, 0, 1, kMeasureEnd, 1, 1)), 1u);
@@ -379,13 +373,13 @@ TEST_F(CantilexiaCommand, RefusedSaveLeavesTheNoteAndTheWalkGoesOn) {
     const std::int32_t refusedCreate = builder.LastEntryNumber();
     builder.Entry(simhost::EntrySpec(1024).Notes({{1}, {2}}).Flags(entryflags::kNoteDetail));
     const std::int32_t refusedSave = builder.LastEntryNumber();
-    builder.Record(kNoteheadTag, EntryDetailID(refusedSave, 0), ForeignNotehead(1));
+    builder.Record(kNoteheadTag, EntryDetailDataID(refusedSave, 0), ForeignNotehead(1));
     builder.Note(1024, {{3}});
     const std::int32_t after = builder.LastEntryNumber();
     Host().Faults().FailRecordCall(simhost::RecordCall::kCreate, kNoteheadTag,
-                                   EntryDetailID(refusedCreate, -1));
+                                   EntryDetailDataID(refusedCreate, -1));
     Host().Faults().FailRecordCall(simhost::RecordCall::kSave, kNoteheadTag,
-                                   EntryDetailID(refusedSave, 0));
+                                   EntryDetailDataID(refusedSave, 0));
 
     ASSERT_EQ(Invoke(kEnglish, Region(1, 0, 1, kMeasureEnd, 1, 1)), 1u);
 
@@ -445,8 +439,8 @@ TEST_F(CantilexiaCommand, ChangesNothingElseAndGivesEveryFrameBack) {
             for (std::size_t k = 0; k < written.size(); ++k) {
                 EXPECT_EQ(NoteIDOf(written[k]), entry.notes[k].noteID);
                 records.Put(
-                    records.KeyOf(kNoteheadTag,
-                                  EntryDetailID(entry.entryNumber, static_cast<std::int16_t>(k))),
+                    records.KeyOf(kNoteheadTag, EntryDetailDataID(entry.entryNumber,
+                                                                  static_cast<std::int16_t>(k))),
                     written[k]);
             }
         }

@@ -261,9 +261,7 @@ TEST_F(DataCollection, DumpsNameTheCollectionAndDumpEachElement) {
 }
 
 EDataID DetailID(std::int32_t entryNumber, std::int16_t inci) {
-    EDataID id{};
-    id.entryDetail.entryNumber = entryNumber;
-    id.entryDetail.inci = inci;
+    EDataID id = EntryDetailDataID(entryNumber, inci);
     return id;
 }
 

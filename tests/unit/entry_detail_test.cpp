@@ -54,9 +54,7 @@ simhost::RecordStore& Store() {
 }
 
 simhost::RecordKey KeyAt(std::int32_t entryNumber, std::int16_t inci) {
-    EDataID id{};
-    id.entryDetail.entryNumber = entryNumber;
-    id.entryDetail.inci = inci;
+    EDataID id = EntryDetailDataID(entryNumber, inci);
     return Store().KeyOf(kProbeTag, id);
 }
 

@@ -40,9 +40,7 @@ std::vector<std::uint8_t> TupletBytes(std::uint8_t seed) {
 }
 
 EDataID TupletID(std::int32_t entryNumber, std::int16_t inci) {
-    EDataID id{};
-    id.entryDetail.entryNumber = entryNumber;
-    id.entryDetail.inci = inci;
+    EDataID id = EntryDetailDataID(entryNumber, inci);
     return id;
 }
 

@@ -25,9 +25,7 @@ simhost::RecordStore& Store() {
 }
 
 EDataID ArticulationID(std::int32_t entryNumber, std::int16_t inci) {
-    EDataID id{};
-    id.entryDetail.entryNumber = entryNumber;
-    id.entryDetail.inci = inci;
+    EDataID id = EntryDetailDataID(entryNumber, inci);
     return id;
 }
 

@@ -301,9 +301,7 @@ TEST_F(SimFrames, InsertAndDeleteReallocateAndKeepTupletsWithTheirEntries) {
     ASSERT_EQ(SimFunctions::FX_SaveTGF(frame, kVersion), 1);
     Free(frame);
     for (std::uint8_t t = 0; t < 2; ++t) {
-        EDataID id{};
-        id.entryDetail.entryNumber = third;
-        id.entryDetail.inci = t;
+        EDataID id = EntryDetailDataID(third, t);
         DocumentBuilder().Record(simhost::tags::kTuplet, id, std::vector<std::uint8_t>(30, t + 1));
     }
 
@@ -347,9 +345,7 @@ TEST_F(SimFrames, EntriesDroppedBySaveTakeTheirDetailsWithThem) {
     const std::int32_t dropped = frame->entries[0].entryNumber;
     const std::int32_t kept = frame->entries[1].entryNumber;
     for (const std::int32_t entry : {dropped, kept}) {
-        EDataID id{};
-        id.entryDetail.entryNumber = entry;
-        id.entryDetail.inci = -1;
+        EDataID id = EntryDetailDataID(entry, -1);
         const std::vector<std::uint8_t> mod(20, 1);
         ASSERT_EQ(SimFunctions::FX_CreateEData(simhost::tags::kNoteheadMod, &id, mod.data(), 20,
                                                kVersion),
@@ -359,8 +355,7 @@ TEST_F(SimFrames, EntriesDroppedBySaveTakeTheirDetailsWithThem) {
     ASSERT_EQ(SimFunctions::FX_SaveTGF(frame, kVersion), 1);
     Free(frame);
     EXPECT_EQ(Host().Document().Records().Count(simhost::tags::kNoteheadMod), 1u);
-    EDataID id{};
-    id.entryDetail.entryNumber = kept;
+    EDataID id = EntryDetailDataID(kept);
     std::int32_t size = 0;
     EXPECT_EQ(
         SimFunctions::FX_LoadEData(simhost::tags::kNoteheadMod, &id, nullptr, &size, kVersion), 1);

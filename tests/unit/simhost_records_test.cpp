@@ -30,9 +30,7 @@ EDataID Item(std::uint16_t item, std::int16_t increment = 0) {
 }
 
 EDataID EntryDetail(std::int32_t entry, std::int16_t increment) {
-    EDataID id{};
-    id.entryDetail.entryNumber = entry;
-    id.entryDetail.inci = increment;
+    EDataID id = EntryDetailDataID(entry, increment);
     return id;
 }
 

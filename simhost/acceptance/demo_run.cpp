@@ -17,6 +17,9 @@ namespace {
 
 using simhost::CellLayer;
 using simhost::Host;
+using simhost::PitchName;
+using simhost::SpelledPitch;
+using simhost::SpellPitch;
 
 using Noteheads = std::vector<EDTNoteheadMod>;
 

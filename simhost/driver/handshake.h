@@ -14,6 +14,9 @@
 
 namespace harness {
 
+// The host version the driver reports to the plug-in.
+constexpr std::uint32_t kHostVersion = 0x1A000000;
+
 struct PluginEntryPoints {
     std::uint32_t(FXAPI* version)(std::uint32_t) = nullptr;
     std::uint32_t(FXAPI* init)(std::uint32_t, std::uint32_t*) = nullptr;
@@ -28,8 +31,9 @@ struct PluginEntryPoints {
 };
 
 // The host hands the plug-in a larger block than the record, filled with
-// 0xFF, so that a write beyond the record's 196 bytes shows.
+// 0xFF, so that a write beyond the record shows.
 constexpr std::size_t kCommandBlockSize = 256;
+static_assert(kCommandBlockSize > sizeof(ECommandDescription));
 using CommandBlock = std::array<std::uint8_t, kCommandBlockSize>;
 
 struct HandshakeResult {
@@ -46,12 +50,10 @@ struct HandshakeResult {
 
 HandshakeResult RunHandshake(const PluginEntryPoints& plugin, std::uint32_t hostVersion);
 
+// The command record at the start of a block.
+ECommandDescription CommandRecord(const CommandBlock& block);
+
 // Prints the plug-in's commands as the host sees them.
 void PrintCommands(std::FILE* out, const HandshakeResult& result);
-
-// Checks every answer and record byte against what the host expects of
-// Zv Cantilexia; prints one line per check and a closing count line.
-// Answers the number of failed checks.
-int CheckHandshake(std::FILE* out, const HandshakeResult& result);
 
 }  // namespace harness

@@ -1,6 +1,6 @@
 #include "spelled_pitch.h"
 
-namespace harness {
+namespace simhost {
 namespace {
 
 constexpr int kLetters = 7;
@@ -48,4 +48,4 @@ std::string PitchName(const SpelledPitch& pitch) {
     return name;
 }
 
-}  // namespace harness
+}  // namespace simhost

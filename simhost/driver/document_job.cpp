@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "byte_stream.h"
-#include "harness_run.h"
+#include "command_run.h"
 #include "simhost.h"
 
 namespace harness {
@@ -72,16 +72,10 @@ std::optional<JobResult> RunJob(const PluginEntryPoints& plugin, const DocumentJ
     host.Reset();
     host.maxLayers = job.layerCount;
     if (!host.Document().Restore(job.document)) return std::nullopt;
-    const HandshakeResult handshake = RunHandshake(plugin, kHarnessHostVersion);
-    if (handshake.commands.size() <= job.command) {
-        plugin.terminate(0);
-        return std::nullopt;
-    }
-    // The host hands the plug-in its own copy of the region.
-    EREGION region = job.region;
+    const std::optional<std::uint32_t> answer = InvokeCommand(plugin, job.command, job.region);
+    if (!answer) return std::nullopt;
     JobResult result;
-    result.answer = plugin.invoke(0, job.command, &region, 0);
-    plugin.terminate(0);
+    result.answer = *answer;
     result.liveFrames = host.LiveFrameCount();
     result.misuse = host.Misuse();
     result.document = host.Document().Snapshot();

@@ -1,4 +1,4 @@
-// The host's own naming of a note's pitch, for the harness's report: the
+// The host's own naming of a note's pitch, as its reports show it: the
 // letter and its sharps or flats from the note record and the key value of
 // its measure. Worked out on the circle of fifths, independently of the
 // plug-in's spelling.
@@ -9,7 +9,7 @@
 
 #include "records.h"
 
-namespace harness {
+namespace simhost {
 
 struct SpelledPitch {
     char letter = 0;              // 'A' to 'G'; 0 under a key the host cannot name
@@ -21,4 +21,4 @@ SpelledPitch SpellPitch(std::uint16_t keyValue, const EXNOTE& note);
 // "C", "F#", "Bb", "D##"; "?" without a letter.
 std::string PitchName(const SpelledPitch& pitch);
 
-}  // namespace harness
+}  // namespace simhost
