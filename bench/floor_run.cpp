@@ -73,8 +73,7 @@ int Modulo7(int value) {
 // load of the whole record. False when the host has none.
 bool LoadKey(std::int16_t measure, std::uint16_t& key) {
     std::array<std::uint8_t, kMeasureSize> record{};
-    EDataID id{};
-    id.other.cmper = static_cast<std::uint16_t>(measure);
+    EDataID id = ItemDataID(static_cast<std::uint16_t>(measure));
     std::int32_t size = kMeasureSize;
     if (Functions().FX_LoadEData(kMeasureTag, &id, record.data(), &size, kVersion) == 0) {
         return false;

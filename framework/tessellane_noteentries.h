@@ -203,6 +203,12 @@ class __FCNoteEntryCollection : public __FCCollection {
     // copies keep the destination's entry numbers and lose the flags that
     // announce entry details, since the details stay with the source.
     void _CopyEntries(EXTGF2005a* source, EXTGF2005a* destination);
+
+  protected:
+    // Adds an FCNoteEntry for each entry record of the frame, each linked to
+    // the one before (`previous` first); answers the last one added, or
+    // `previous` when the frame holds none.
+    FCNoteEntry* _AddFrameEntries(EXTGF2005a* frame, FCNoteEntry* previous);
 };
 
 // All note entries of one measure on one staff, over every layer: one entry

@@ -155,8 +155,7 @@ void BuildDocument(FuzzBytes& in, SimHost& host) {
     auto& records = document.Records();
     for (const std::int16_t staff : staves) {
         if (in.Byte() % 6 != 5) continue;
-        EDataID id{};
-        id.other.cmper = static_cast<std::uint16_t>(staff);
+        EDataID id = ItemDataID(static_cast<std::uint16_t>(staff));
         records.Erase(records.KeyOf(simhost::tags::kStaff, id));
     }
 
@@ -223,8 +222,7 @@ void BuildDocument(FuzzBytes& in, SimHost& host) {
     // Measures whose records are gone.
     for (std::int16_t measure = 1; measure <= measures; ++measure) {
         if (in.Byte() % 6 != 5) continue;
-        EDataID id{};
-        id.other.cmper = static_cast<std::uint16_t>(measure);
+        EDataID id = ItemDataID(static_cast<std::uint16_t>(measure));
         records.Erase(records.KeyOf(simhost::tags::kMeasure, id));
     }
 }

@@ -52,6 +52,14 @@ union EDataID {
 };
 ZV_CHECK_SIZE_ALWAYS(EDataID, 8);
 
+// The key of a record numbered by item and increment, the other bytes zero.
+inline EDataID ItemDataID(std::uint16_t item, std::int16_t inci = 0) {
+    EDataID id{};
+    id.other.cmper = item;
+    id.other.inci = inci;
+    return id;
+}
+
 // The key of an entry detail record: the entry's number and the increment,
 // the other bytes zero.
 inline EDataID EntryDetailDataID(std::int32_t entryNumber, std::int16_t inci = 0) {

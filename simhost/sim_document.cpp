@@ -8,15 +8,6 @@
 #include "sim_tags.h"
 
 namespace simhost {
-namespace {
-
-EDataID ItemID(std::uint16_t item) {
-    EDataID id{};
-    id.other.cmper = item;
-    return id;
-}
-
-}  // namespace
 
 SimDocument::SimDocument() {
     fonts_ = {{1, "Times New Roman"}, {2, "Maestro"}, {3, "Arial"}, {23, kLetterNameFont}};
@@ -54,7 +45,7 @@ std::int16_t SimDocument::StaffCount() const {
 
 void SimDocument::SetMeasureKey(std::int16_t measure, std::int16_t key) {
     const RecordKey recordKey =
-        records_.KeyOf(tags::kMeasure, ItemID(static_cast<std::uint16_t>(measure)));
+        records_.KeyOf(tags::kMeasure, ItemDataID(static_cast<std::uint16_t>(measure)));
     RecordBytes bytes(tags::kMeasureRecordSize, 0);
     if (const auto* stored = records_.Find(recordKey)) bytes = *stored;
     bytes.resize(std::max<std::size_t>(bytes.size(), tags::kMeasureRecordSize), 0);
@@ -64,12 +55,12 @@ void SimDocument::SetMeasureKey(std::int16_t measure, std::int16_t key) {
 
 bool SimDocument::HasMeasure(std::int16_t measure) const {
     return measure >= 1 &&
-           records_.Find(records_.KeyOf(tags::kMeasure,
-                                        ItemID(static_cast<std::uint16_t>(measure)))) != nullptr;
+           records_.Find(records_.KeyOf(
+               tags::kMeasure, ItemDataID(static_cast<std::uint16_t>(measure)))) != nullptr;
 }
 
 std::int16_t SimDocument::MeasureCount() const {
-    const auto highest = records_.Before(records_.KeyOf(tags::kMeasure, ItemID(0x8000)));
+    const auto highest = records_.Before(records_.KeyOf(tags::kMeasure, ItemDataID(0x8000)));
     return highest ? static_cast<std::int16_t>(highest->fields[0]) : std::int16_t{0};
 }
 

@@ -14,8 +14,7 @@ DocumentBuilder::DocumentBuilder(SimDocument& document) : document_(document) {}
 DocumentBuilder& DocumentBuilder::Staves(std::vector<std::int16_t> staffNumbers) {
     RecordStore& records = document_.Records();
     for (const std::int16_t staff : staffNumbers) {
-        EDataID id{};
-        id.other.cmper = static_cast<std::uint16_t>(staff);
+        EDataID id = ItemDataID(static_cast<std::uint16_t>(staff));
         const RecordKey key = records.KeyOf(tags::kStaff, id);
         if (records.Find(key) == nullptr) records.Put(key, RecordBytes(tags::kStaffRecordSize, 0));
     }

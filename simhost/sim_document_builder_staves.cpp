@@ -10,14 +10,8 @@
 namespace simhost {
 namespace {
 
-EDataID ItemKey(std::uint16_t item) {
-    EDataID id{};
-    id.other.cmper = item;
-    return id;
-}
-
 RecordKey StaffKey(const RecordStore& records, std::int16_t staff) {
-    return records.KeyOf(tags::kStaff, ItemKey(static_cast<std::uint16_t>(staff)));
+    return records.KeyOf(tags::kStaff, ItemDataID(static_cast<std::uint16_t>(staff)));
 }
 
 // A copy of the staff's own record, all zero when the staff has none yet.
@@ -49,10 +43,10 @@ DocumentBuilder& DocumentBuilder::StaffFullName(std::int16_t staff, const std::s
     const std::uint16_t block = records.NewItemNumber(tags::kTextBlock);
     RecordBytes text(name.begin(), name.end());
     text.push_back(0);
-    records.Put(records.KeyOf(tags::kTextBlockRawText, ItemKey(rawText)), std::move(text));
+    records.Put(records.KeyOf(tags::kTextBlockRawText, ItemDataID(rawText)), std::move(text));
     RecordBytes blockRecord(tags::kTextBlockRecordSize, 0);
     PutWord(blockRecord, 0, rawText);
-    records.Put(records.KeyOf(tags::kTextBlock, ItemKey(block)), std::move(blockRecord));
+    records.Put(records.KeyOf(tags::kTextBlock, ItemDataID(block)), std::move(blockRecord));
     PutStaffWord(records, staff, offsetof(EDTStaff, fullNameBlock), block);
     return *this;
 }

@@ -10,13 +10,6 @@ namespace {
 
 constexpr std::uint8_t kCarriedPattern = 0xC0;
 
-EDataID ItemID(std::uint16_t item, std::int16_t inci = 0) {
-    EDataID id{};
-    id.other.cmper = item;
-    id.other.inci = inci;
-    return id;
-}
-
 void Put(SimDocument& document, std::uint32_t tag, const EDataID& id, RecordBytes bytes) {
     RecordStore& records = document.Records();
     records.Put(records.KeyOf(tag, id), std::move(bytes));
@@ -38,10 +31,10 @@ std::int16_t AddExpression(SimDocument& document, std::uint16_t measure,
                            const ExpressionSpec& expression) {
     const RecordStore& records = document.Records();
     std::int16_t inci = 0;
-    while (records.Find(records.KeyOf(tags::kExpression, ItemID(measure, inci))) != nullptr) {
+    while (records.Find(records.KeyOf(tags::kExpression, ItemDataID(measure, inci))) != nullptr) {
         ++inci;
     }
-    Put(document, tags::kExpression, ItemID(measure, inci), ExpressionRecord(expression));
+    Put(document, tags::kExpression, ItemDataID(measure, inci), ExpressionRecord(expression));
     return inci;
 }
 
@@ -56,15 +49,15 @@ void SetTextExpressionDef(SimDocument& document, std::uint16_t number,
     std::memcpy(record.data(), &head, sizeof head);
     std::memcpy(record.data() + sizeof head, definition.description.data(),
                 definition.description.size());
-    Put(document, tags::kTextExpressionDef, ItemID(number), std::move(record));
+    Put(document, tags::kTextExpressionDef, ItemDataID(number), std::move(record));
 
     RecordBytes block(tags::kTextBlockRecordSize, 0);
     PutWord(block, 0, static_cast<std::uint16_t>(definition.rawText));
-    Put(document, tags::kTextBlock, ItemID(definition.textBlock), std::move(block));
+    Put(document, tags::kTextBlock, ItemDataID(definition.textBlock), std::move(block));
 
     RecordBytes text(definition.text.begin(), definition.text.end());
     text.push_back(0);
-    Put(document, tags::kExpressionText, ItemID(static_cast<std::uint16_t>(definition.rawText)),
+    Put(document, tags::kExpressionText, ItemDataID(static_cast<std::uint16_t>(definition.rawText)),
         std::move(text));
 }
 
@@ -74,7 +67,7 @@ void SetStaffListRecords(SimDocument& document, std::uint32_t tag, std::uint16_t
     for (const std::int16_t staff : staves) {
         RecordBytes bytes(2);
         PutWord(bytes, 0, static_cast<std::uint16_t>(staff));
-        Put(document, tag, ItemID(list, inci++), std::move(bytes));
+        Put(document, tag, ItemDataID(list, inci++), std::move(bytes));
     }
 }
 

@@ -58,8 +58,7 @@ std::uint32_t SimFunctions::FX_UpdateLayout(std::int16_t first, std::int16_t las
     RecordStore& records = document.Records();
     for (const auto& [page, system] : document.laidOutFirstSystems) {
         if (page < first) continue;
-        EDataID id{};
-        id.other.cmper = static_cast<std::uint16_t>(page);
+        EDataID id = ItemDataID(static_cast<std::uint16_t>(page));
         const RecordKey key = records.KeyOf(tags::kPage, id);
         const RecordBytes* stored = records.Find(key);
         RecordBytes bytes = stored != nullptr ? *stored : RecordBytes(tags::kPageRecordSize, 0);

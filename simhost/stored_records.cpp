@@ -51,8 +51,7 @@ std::optional<EDTNoteheadMod> LetterNameHeadOf(const SimDocument& document,
 }
 
 std::optional<EMeasureSpec> MeasureSpecOf(const SimDocument& document, std::int16_t measure) {
-    EDataID id{};
-    id.other.cmper = static_cast<std::uint16_t>(measure);
+    EDataID id = ItemDataID(static_cast<std::uint16_t>(measure));
     bool present = false;
     return StoredRecord<EMeasureSpec>(document, tags::kMeasure, id, present);
 }

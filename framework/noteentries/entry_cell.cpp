@@ -59,19 +59,8 @@ bool FCNoteEntryCell::Load() {
 void FCNoteEntryCell::_SetupEntries() {
     for (std::int32_t layer = 0; layer < _frameSlots; ++layer) {
         EXTGF2005a* frame = _frames[layer];
-        if (frame == nullptr || frame->entries == nullptr) continue;
         // Links never cross layers: each layer's first entry has no previous.
-        FCNoteEntry* previous = nullptr;
-        for (std::int32_t j = 0; j < frame->entryCount; ++j) {
-            // The entry builds its notes as it is made.
-            auto entry = std::make_unique<FCNoteEntry>(&frame->entries[j], frame, previous);
-            Add(entry.get());
-            // Linked only once the collection holds it, so that an entry freed
-            // on the way out is never left as a neighbour's next.
-            FCNoteEntry* added = entry.release();
-            if (previous != nullptr) previous->_SetNext(added);
-            previous = added;
-        }
+        _AddFrameEntries(frame, nullptr);
     }
 }
 

@@ -92,18 +92,7 @@ void FCNoteEntryLayer::_SetupEntries() {
     // The chain runs through the whole layer: a measure's first entry follows
     // the last entry of the measures before it.
     FCNoteEntry* previous = nullptr;
-    for (EXTGF2005a* frame : _frames) {
-        if (frame == nullptr || frame->entries == nullptr) continue;
-        for (std::int32_t j = 0; j < frame->entryCount; ++j) {
-            auto entry = std::make_unique<FCNoteEntry>(&frame->entries[j], frame, previous);
-            Add(entry.get());
-            // Linked only once the layer holds it, so that an entry freed on
-            // the way out is never left as a neighbour's next.
-            FCNoteEntry* added = entry.release();
-            if (previous != nullptr) previous->_SetNext(added);
-            previous = added;
-        }
-    }
+    for (EXTGF2005a* frame : _frames) previous = _AddFrameEntries(frame, previous);
 }
 
 void FCNoteEntryLayer::DropEntry(std::int32_t index) {
