@@ -27,9 +27,13 @@ std::string LimitText(std::uint64_t maxSize) {
     return std::to_string(maxSize) + " bytes (--max-size)";
 }
 
-// Reads until the end, but never more than `maxSize` bytes.
-std::string ReadDescriptor(int descriptor, const std::string& name, std::uint64_t maxSize) {
+// Reads until the end, but never more than `maxSize` bytes. `expected` (the
+// file's size, when known) is reserved, so that a large file is not copied
+// as its string grows.
+std::string ReadDescriptor(int descriptor, const std::string& name, std::uint64_t maxSize,
+                           std::uint64_t expected = 0) {
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min(expected, maxSize)));
     char buffer[kChunk];
     while (true) {
         const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
@@ -57,7 +61,9 @@ std::string ReadWholeFile(const std::string& path, std::uint64_t maxSize) {
         throw ToolError(path + ": cannot read the file (it is a folder)");
     }
     try {
-        std::string bytes = ReadDescriptor(descriptor, path, maxSize);
+        const std::uint64_t size =
+            S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
+        std::string bytes = ReadDescriptor(descriptor, path, maxSize, size);
         ::close(descriptor);
         return bytes;
     } catch (...) {
@@ -102,6 +108,12 @@ std::string ReadEntry(zip_t* archive, const std::string& archivePath, const std:
     const std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen(archive, entry.c_str(), 0));
     if (!file) throw ToolError(archivePath + ": cannot read " + entry + " in the archive");
     std::string bytes;
+    // The declared size is reserved, up to a bound: an archive may declare
+    // more than its entry holds.
+    constexpr zip_uint64_t kMostReserved = zip_uint64_t{64} << 20;
+    if ((stat.valid & ZIP_STAT_SIZE) != 0) {
+        bytes.reserve(static_cast<std::size_t>(std::min(stat.size, kMostReserved)));
+    }
     char buffer[kChunk];
     while (true) {
         const zip_int64_t read = zip_fread(file.get(), buffer, sizeof buffer);
