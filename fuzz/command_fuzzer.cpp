@@ -339,7 +339,6 @@ void CheckDocument(SimDocument before, SimDocument& after) {
     for (const auto& [where, entries] : before.AllEntries()) {
         const std::vector<EXENTRY>& now = after.Entries(where);
         Check(now.size() == entries.size(), "a cell's entry count changed");
-        std::vector<EXENTRY> accepted = entries;
         for (std::size_t k = 0; k < entries.size(); ++k) {
             const EXENTRY& old = entries[k];
             const bool noteEntry = (old.flags & entryflags::kNote) != 0;
@@ -354,10 +353,10 @@ void CheckDocument(SimDocument before, SimDocument& after) {
                          ": " + problem);
                 }
             }
-            accepted[k] = now[k];
         }
+        // Every entry as it is now passed.
         std::string problem;
-        Check(expected.StoreEntries(where, accepted, problem), problem);
+        Check(expected.StoreEntries(where, now, problem), problem);
     }
     const std::string* added = nullptr;
     for (int number = -1; number <= 64; ++number) {

@@ -47,8 +47,9 @@ struct ImportedScore {
     std::string name;  // for messages
     // The score's text in UTF-8 as the parser holds it: the document's names
     // and values point into it, and the parser has written the ends of them
-    // into it, so it is no longer the text as written.
-    std::string parsed;
+    // into it, so it is no longer the text as written. A vector, whose bytes
+    // stay where they are when the score is moved.
+    std::vector<char> parsed;
     // Offsets in `parsed` where the parser wrote over a line break (after a
     // name, or in an attribute value): counted back in for line numbers.
     std::vector<std::size_t> overwrittenLineBreaks;

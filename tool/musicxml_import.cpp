@@ -628,7 +628,7 @@ pugi::xml_node ParseScore(ImportedScore& score, std::string bytes) {
     score.encoding = std::move(decoded.encoding);
     // The parser works in a copy of its own, which the document keeps; the
     // text as written goes once what is kept of it has been taken.
-    score.parsed = written;
+    score.parsed.assign(written.begin(), written.end());
     score.document = std::make_unique<pugi::xml_document>();
     const pugi::xml_parse_result parsed = score.document->load_buffer_inplace(
         score.parsed.data(), score.parsed.size(), kParseOptions, pugi::encoding_utf8);
@@ -636,7 +636,8 @@ pugi::xml_node ParseScore(ImportedScore& score, std::string bytes) {
         throw ToolError(score.name + ":" + std::to_string(LineOfOffset(written, parsed.offset)) +
                         ": malformed XML: " + parsed.description());
     }
-    score.overwrittenLineBreaks = OverwrittenLineBreaks(written, score.parsed);
+    score.overwrittenLineBreaks =
+        OverwrittenLineBreaks(written, {score.parsed.data(), score.parsed.size()});
     const pugi::xml_node root = score.document->document_element();
     // The parser keeps no text between the nodes before and after the root
     // element, so the export writes the text up to the root and the white
@@ -663,14 +664,14 @@ pugi::xml_node ParseScore(ImportedScore& score, std::string bytes) {
 
 std::string ImportedScore::Where(const pugi::xml_node& node) const {
     const std::ptrdiff_t offset = node.offset_debug();
-    int line = LineOfOffset(parsed, offset);
-    if (line > 0) {
-        line += static_cast<int>(std::lower_bound(overwrittenLineBreaks.begin(),
-                                                  overwrittenLineBreaks.end(),
-                                                  static_cast<std::size_t>(offset)) -
-                                 overwrittenLineBreaks.begin());
-    }
-    return line > 0 ? name + ":" + std::to_string(line) : name;
+    if (offset < 0) return name;
+    const auto end = parsed.begin() + std::min<std::ptrdiff_t>(offset, std::ssize(parsed));
+    // The line breaks left in the parser's text, and those it wrote over.
+    const auto lost = std::lower_bound(overwrittenLineBreaks.begin(), overwrittenLineBreaks.end(),
+                                       static_cast<std::size_t>(offset));
+    const std::ptrdiff_t line =
+        1 + std::count(parsed.begin(), end, '\n') + (lost - overwrittenLineBreaks.begin());
+    return name + ":" + std::to_string(line);
 }
 
 std::string ImportedScore::StaffLabel(std::int16_t staff) const {
