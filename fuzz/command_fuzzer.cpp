@@ -326,8 +326,11 @@ bool SameEntry(const EXENTRY& a, const EXENTRY& b) {
 // The document after the command against a copy from before: only notehead
 // modifications, the note-detail flag of note entries and what cleaning makes
 // of saved entries may differ; a font for the letter glyphs may be added.
-void CheckDocument(const SimDocument& before, SimDocument& after) {
-    SimDocument expected = before;
+// The copy is made into the document expected now, in place: each cell is
+// compared before it is replaced, and the fonts are looked at before the
+// added one goes in.
+void CheckDocument(SimDocument before, SimDocument& after) {
+    SimDocument& expected = before;
     auto& records = expected.Records();
     for (const auto& [key, bytes] : after.Records().All()) {
         if (key.tag == simhost::tags::kNoteheadMod) records.Put(key, bytes);
@@ -336,7 +339,6 @@ void CheckDocument(const SimDocument& before, SimDocument& after) {
     for (const auto& [where, entries] : before.AllEntries()) {
         const std::vector<EXENTRY>& now = after.Entries(where);
         Check(now.size() == entries.size(), "a cell's entry count changed");
-        std::vector<EXENTRY> accepted = entries;
         for (std::size_t k = 0; k < entries.size(); ++k) {
             const EXENTRY& old = entries[k];
             const bool noteEntry = (old.flags & entryflags::kNote) != 0;
@@ -351,10 +353,10 @@ void CheckDocument(const SimDocument& before, SimDocument& after) {
                          ": " + problem);
                 }
             }
-            accepted[k] = now[k];
         }
+        // Every entry as it is now passed.
         std::string problem;
-        Check(expected.StoreEntries(where, accepted, problem), problem);
+        Check(expected.StoreEntries(where, now, problem), problem);
     }
     const std::string* added = nullptr;
     for (int number = -1; number <= 64; ++number) {
@@ -388,7 +390,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (in.Bit()) host.Faults().RefuseSavesAtRandom(seed, in.Byte() / 1020.0);
     if (in.Bit()) host.Faults().RefuseFrameLoadsAtRandom(seed ^ 0x9E3779B9u, in.Byte() / 1020.0);
 
-    const SimDocument before = host.Document();
+    SimDocument before = host.Document();
     const std::int32_t counterBefore = LoadedTGFCounter;
     EREGION given = region;
     const std::uint32_t answer = FinaleExtensionInvoke(0, command, &given, 0);
@@ -404,7 +406,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(LoadedTGFCounter - counterBefore == refusedLoads,
           "LoadedTGFCounter moved by " + std::to_string(LoadedTGFCounter - counterBefore) +
               " with " + std::to_string(refusedLoads) + " refused load(s)");
-    CheckDocument(before, host.Document());
+    CheckDocument(std::move(before), host.Document());
     LoadedTGFCounter = counterBefore;
     // Everything this input made is released before the next: libFuzzer
     // takes memory still held at the end of an input for a leak and runs the

@@ -9,6 +9,40 @@
 
 namespace simhost {
 
+// Numbers up to this far above the array's end extend it.
+constexpr std::size_t kDenseReach = 4096;
+
+const CellLayer* EntryCellIndex::Find(std::int32_t number) const {
+    if (number >= 0 && static_cast<std::size_t>(number) < dense_.size() &&
+        dense_[static_cast<std::size_t>(number)].used) {
+        return &dense_[static_cast<std::size_t>(number)].cell;
+    }
+    if (sparse_.empty()) return nullptr;
+    const auto found = sparse_.find(number);
+    return found == sparse_.end() ? nullptr : &found->second;
+}
+
+void EntryCellIndex::Set(std::int32_t number, const CellLayer& cell) {
+    const auto at = static_cast<std::size_t>(number);
+    if (number >= 0 && at >= dense_.size() && at < 2 * dense_.size() + kDenseReach) {
+        dense_.resize(at + 1);
+    }
+    if (number >= 0 && at < dense_.size()) {
+        dense_[at] = {cell, true};
+        // A number kept in the map before the array reached it.
+        if (!sparse_.empty()) sparse_.erase(number);
+        return;
+    }
+    sparse_.insert_or_assign(number, cell);
+}
+
+void EntryCellIndex::Erase(std::int32_t number) {
+    if (number >= 0 && static_cast<std::size_t>(number) < dense_.size()) {
+        dense_[static_cast<std::size_t>(number)].used = false;
+    }
+    if (!sparse_.empty()) sparse_.erase(number);
+}
+
 SimDocument::SimDocument() {
     fonts_ = {{1, "Times New Roman"}, {2, "Maestro"}, {3, "Arial"}, {23, kLetterNameFont}};
 }
@@ -103,8 +137,8 @@ bool SimDocument::StoreNewEntries(const CellLayer& where, std::vector<EXENTRY> e
     for (const auto& entry : entries) {
         const std::int32_t number = entry.entryNumber;  // a copy: the record is packed
         if (number == 0) continue;
-        const auto owner = entryCells_.find(number);
-        if (owner != entryCells_.end() && owner->second != where) {
+        const CellLayer* owner = entryCells_.Find(number);
+        if (owner != nullptr && *owner != where) {
             problem = "entry number " + std::to_string(number) + " belongs to another cell";
             return false;
         }
@@ -122,7 +156,7 @@ bool SimDocument::StoreNewEntries(const CellLayer& where, std::vector<EXENTRY> e
         for (const auto& old : stored->second) {
             const std::int32_t number = old.entryNumber;
             if (std::binary_search(numbers.begin(), numbers.end(), number)) continue;
-            entryCells_.erase(number);
+            entryCells_.Erase(number);
             for (const std::uint32_t tag : records_.TagsWithLayout(KeyLayout::kEntryDetail)) {
                 EDataID id = EntryDetailDataID(number);
                 records_.EraseOwner(records_.KeyOf(tag, id));
@@ -138,7 +172,7 @@ bool SimDocument::StoreNewEntries(const CellLayer& where, std::vector<EXENTRY> e
         if (entry.entryNumber == 0) entry.entryNumber = NewEntryNumber();
         const std::int32_t number = entry.entryNumber;
         nextEntryNumber_ = std::max(nextEntryNumber_, number + 1);
-        entryCells_.insert_or_assign(number, where);
+        entryCells_.Set(number, where);
     }
     if (entries.empty()) {
         if (stored != cells_.end()) cells_.erase(stored);
@@ -151,9 +185,9 @@ bool SimDocument::StoreNewEntries(const CellLayer& where, std::vector<EXENTRY> e
 }
 
 std::optional<CellLayer> SimDocument::CellOfEntry(std::int32_t entryNumber) const {
-    const auto found = entryCells_.find(entryNumber);
-    if (found == entryCells_.end()) return std::nullopt;
-    return found->second;
+    const CellLayer* found = entryCells_.Find(entryNumber);
+    if (found == nullptr) return std::nullopt;
+    return *found;
 }
 
 void SimDocument::SetFont(std::int16_t number, std::string name) {
@@ -187,7 +221,15 @@ EREGION SimDocument::WholeDocument() const {
 }
 
 std::vector<std::uint8_t> SimDocument::Snapshot() const {
+    // The size is counted first, so that the bytes are written into one block.
+    std::size_t size = 4 + 4 + 4 + 4;
+    for (const auto& [key, bytes] : records_.All()) size += 4 + 3 * 8 + 4 + bytes.size();
+    for (const auto& [list, staves] : staffLists_) size += 2 + 4 + staves.size() * 2;
+    for (const auto& [where, entries] : cells_)
+        size += 3 * 2 + 4 + entries.size() * sizeof(EXENTRY);
+    for (const auto& [number, name] : fonts_) size += 2 + 4 + name.size();
     std::vector<std::uint8_t> out;
+    out.reserve(size);
     ByteWriter write(out);
     write.Integer(static_cast<std::int64_t>(records_.All().size()), 4);
     for (const auto& [key, bytes] : records_.All()) {

@@ -26,6 +26,25 @@ struct CellLayer {
     auto operator<=>(const CellLayer&) const = default;
 };
 
+// Which cell and layer holds each entry number. Entry numbers are mostly
+// the host's own, counted up from 1: those are kept in a plain array, which
+// costs one block to copy and a few bytes an entry; numbers far above the
+// ones in use, and negative ones, go into a hash map.
+class EntryCellIndex {
+  public:
+    const CellLayer* Find(std::int32_t number) const;
+    void Set(std::int32_t number, const CellLayer& cell);
+    void Erase(std::int32_t number);
+
+  private:
+    struct Slot {
+        CellLayer cell;
+        bool used = false;
+    };
+    std::vector<Slot> dense_;  // by number, from 0
+    std::unordered_map<std::int32_t, CellLayer> sparse_;
+};
+
 class SimDocument {
   public:
     SimDocument();
@@ -94,7 +113,7 @@ class SimDocument {
     std::map<std::uint16_t, std::vector<std::int16_t>> staffLists_;
     std::map<std::uint16_t, std::unordered_map<std::int16_t, std::int16_t>> slotsOfStaves_;
     std::map<CellLayer, std::vector<EXENTRY>> cells_;
-    std::unordered_map<std::int32_t, CellLayer> entryCells_;
+    EntryCellIndex entryCells_;
     std::int32_t nextEntryNumber_ = 1;
     std::map<std::int16_t, std::string> fonts_;
 };

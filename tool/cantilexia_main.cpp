@@ -202,6 +202,7 @@ void AddBatchOptions(CLI::App& command, Options& options) {
 cantilexia::ProcessRequest RequestOf(const Options& options) {
     cantilexia::ProcessRequest request;
     request.finale = options.finale;
+    request.releaseHostDocument = true;
     request.style = options.style == "northern" ? cantilexia::NamingStyle::kNorthern
                                                 : cantilexia::NamingStyle::kEnglish;
     if (!options.measures.empty()) {
@@ -235,13 +236,14 @@ bool EndsWithMxl(const std::string& path) {
     return extension == ".mxl";
 }
 
-// The processed score as the output asks for it: plain MusicXML, or an
-// archive holding it under the output's own name.
-std::string OutputBytes(const cantilexia::ProcessedScore& processed, const Options& options,
+// The processed score as the output asks for it: plain MusicXML (taken from
+// the processed score, not copied), or an archive holding it under the
+// output's own name.
+std::string OutputBytes(cantilexia::ProcessedScore& processed, const Options& options,
                         const std::string& path) {
     const bool archive =
         options.format == "mxl" || (options.format.empty() && path != "-" && EndsWithMxl(path));
-    if (!archive) return processed.output;
+    if (!archive) return std::move(processed.output);
     const std::string entry =
         path == "-" ? "score.musicxml" : std::filesystem::path(path).stem().string() + ".musicxml";
     return cantilexia::WriteScoreArchive(entry, processed.output);

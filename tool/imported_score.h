@@ -44,8 +44,20 @@ struct ImportedStaff {
 };
 
 struct ImportedScore {
-    std::string name;    // for messages
-    std::string source;  // the score's text in UTF-8, as parsed, for line numbers
+    std::string name;  // for messages
+    // The score's text in UTF-8 as the parser holds it: the document's names
+    // and values point into it, and the parser has written the ends of them
+    // into it, so it is no longer the text as written. A vector, whose bytes
+    // stay where they are when the score is moved.
+    std::vector<char> parsed;
+    // Offsets in `parsed` where the parser wrote over a line break (after a
+    // name, or in an attribute value): counted back in for line numbers.
+    std::vector<std::size_t> overwrittenLineBreaks;
+    // The text before the root element and the white space that ends the
+    // file, as written, and whether its lines end with CR LF.
+    std::string head;
+    std::string tail;
+    bool crlf = false;
     std::unique_ptr<pugi::xml_document> document;
     std::string encoding = "UTF-8";     // the file's own encoding, before conversion
     std::vector<ImportedStaff> staves;  // slot 1 first

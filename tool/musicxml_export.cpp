@@ -16,31 +16,73 @@ constexpr std::string_view kAfterNoteheadText[] = {"staff", "beam", "notations",
                                                    "lyric", "play", "listen"};
 
 pugi::xml_node InsertionPoint(const pugi::xml_node& note) {
-    for (const pugi::xml_node& child : note.children()) {
+    for (pugi::xml_node child = note.first_child(); child; child = child.next_sibling()) {
+        const std::string_view childName = child.name();
         for (const std::string_view name : kAfterNoteheadText) {
-            if (name == child.name()) return child;
+            if (name == childName) return child;
         }
     }
     return {};
 }
 
-bool IsWhitespace(const pugi::xml_node& node) {
-    if (node.type() != pugi::node_pcdata) return false;
-    return std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
+bool IsBlank(std::string_view text) {
+    return !text.empty() && text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// White space between the children of a note, as the parser keeps it: a text
+// node, or, before the first child, the note's own value (the parser stores
+// an element's first text there).
+struct Blank {
+    pugi::xml_node node;  // the text node; null: the note's own value
+    explicit operator bool() const { return present; }
+    bool present = false;
+};
+
+// The white space right before `child`, or before the end of the note when
+// `child` is null.
+Blank BlankBefore(const pugi::xml_node& note, const pugi::xml_node& child) {
+    const pugi::xml_node before = child ? child.previous_sibling() : note.last_child();
+    if (before) {
+        const bool blank = before.type() == pugi::node_pcdata && IsBlank(before.value());
+        return {before, blank};
+    }
+    return {{}, IsBlank(note.value())};
+}
+
+// A copy of the white space, put before `child` (null: at the end).
+void InsertCopy(pugi::xml_node note, const Blank& blank, const pugi::xml_node& child) {
+    if (blank.node) {
+        child ? note.insert_copy_before(blank.node, child) : note.append_copy(blank.node);
+        return;
+    }
+    const std::string text = note.value();
+    pugi::xml_node copy = child ? note.insert_child_before(pugi::node_pcdata, child)
+                                : note.append_child(pugi::node_pcdata);
+    copy.set_value(text.c_str());
 }
 
 // The new element goes where MusicXML orders it. In an indented file it gets
 // a line of its own: a copy of the indentation of the element before it.
 pugi::xml_node AddNoteheadText(pugi::xml_node note) {
     const pugi::xml_node anchor = InsertionPoint(note);
-    const pugi::xml_node gap = anchor ? anchor.previous_sibling() : note.last_child();
-    if (IsWhitespace(gap)) {
-        pugi::xml_node indent = gap;
-        if (!anchor && IsWhitespace(gap.previous_sibling().previous_sibling())) {
-            indent = gap.previous_sibling().previous_sibling();
+    const Blank gap = BlankBefore(note, anchor);
+    if (gap) {
+        Blank indent = gap;
+        if (!anchor && gap.node && gap.node.previous_sibling()) {
+            const Blank before = BlankBefore(note, gap.node.previous_sibling());
+            if (before) indent = before;
         }
-        note.insert_copy_before(indent, gap);
-        return note.insert_child_before("notehead-text", gap);
+        if (gap.node) {
+            InsertCopy(note, indent, gap.node);
+            return note.insert_child_before("notehead-text", gap.node);
+        }
+        // The gap is the note's own value, written before every child: the
+        // new element comes first among the children, then the gap again.
+        const pugi::xml_node first = note.first_child();
+        const pugi::xml_node text = first ? note.insert_child_before("notehead-text", first)
+                                          : note.append_child("notehead-text");
+        InsertCopy(note, indent, first);
+        return text;
     }
     return anchor ? note.insert_child_before("notehead-text", anchor)
                   : note.append_child("notehead-text");
@@ -50,7 +92,13 @@ pugi::xml_node AddNoteheadText(pugi::xml_node note) {
 // indentation before it.
 void RemoveNoteheadText(pugi::xml_node note, bool& removed) {
     while (const pugi::xml_node old = note.child("notehead-text")) {
-        if (IsWhitespace(old.previous_sibling())) note.remove_child(old.previous_sibling());
+        if (const Blank before = BlankBefore(note, old)) {
+            if (before.node) {
+                note.remove_child(before.node);
+            } else {
+                note.text().set("");
+            }
+        }
         note.remove_child(old);
         removed = true;
     }
@@ -184,27 +232,45 @@ std::string SerializeForPicture(ImportedScore& score, const std::vector<NoteResu
     return out.str();
 }
 
-std::string SerializeScore(const ImportedScore& score) {
-    // The parser keeps no text between the nodes before and after the root
-    // element, so the score's own text up to the root stands as it was. The
-    // text is UTF-8 (converted on reading, its declaration saying so).
-    const pugi::xml_node root = score.document->document_element();
-    const std::ptrdiff_t rootName = root.offset_debug();
-    std::ostringstream out;
-    if (rootName > 0) {
-        out << std::string_view(score.source).substr(0, static_cast<std::size_t>(rootName - 1));
+namespace {
+
+// Appends what the XML library writes to a string.
+class StringWriter : public pugi::xml_writer {
+  public:
+    explicit StringWriter(std::string& out) : out_(out) {}
+    void write(const void* data, std::size_t size) override {
+        out_.append(static_cast<const char*>(data), size);
     }
+
+  private:
+    std::string& out_;
+};
+
+// Room for a notehead text with its indentation, so that the output string
+// is allocated once.
+constexpr std::size_t kNoteheadTextRoom = 128;
+
+}  // namespace
+
+std::string SerializeScore(const ImportedScore& score) {
+    // The text before the root element and after the last node stands as it
+    // was. The text is UTF-8 (converted on reading, its declaration saying so).
+    std::string out;
+    out.reserve(score.head.size() + score.parsed.size() + score.tail.size() +
+                score.notes.size() * kNoteheadTextRoom);
+    out += score.head;
     // Text and attribute values were kept as written, references included.
     constexpr unsigned kFormat = pugi::format_raw | pugi::format_no_escapes;
-    root.print(out, "", kFormat, pugi::encoding_utf8);
-    const char* lineEnd = score.source.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    StringWriter writer(out);
+    const pugi::xml_node root = score.document->document_element();
+    root.print(writer, "", kFormat, pugi::encoding_utf8);
+    const char* lineEnd = score.crlf ? "\r\n" : "\n";
     for (pugi::xml_node after = root.next_sibling(); after; after = after.next_sibling()) {
-        out << lineEnd;
-        after.print(out, "", kFormat, pugi::encoding_utf8);
+        out += lineEnd;
+        after.print(writer, "", kFormat, pugi::encoding_utf8);
     }
-    const std::size_t end = score.source.find_last_not_of(" \t\r\n");
-    if (end != std::string::npos) out << std::string_view(score.source).substr(end + 1);
-    return out.str();
+    out += score.tail;
+    return out;
 }
 
 }  // namespace cantilexia

@@ -34,9 +34,14 @@ constexpr std::int64_t kLongestDivisions = std::int64_t{1} << 26;
 // comments, processing instructions, the doctype and the whitespace between
 // elements, with line ends as they were, and text and attribute values as
 // written, references (&amp;, &#233;, a user's own &name;) included. Values
-// the tool shows are decoded with TextOfRaw.
+// the tool shows are decoded with TextOfRaw. The first text of an element is
+// kept as the element's own value rather than as a node of its own, which
+// saves a node for every element that holds text only, and for the
+// indentation before the first child of every other; it is written back in
+// its place.
 constexpr unsigned kParseOptions =
-    (pugi::parse_full | pugi::parse_ws_pcdata) & ~pugi::parse_eol & ~pugi::parse_escapes;
+    ((pugi::parse_full | pugi::parse_ws_pcdata) & ~pugi::parse_eol & ~pugi::parse_escapes) |
+    pugi::parse_embed_pcdata;
 
 // The host holds keys of up to seven sharps or flats.
 constexpr int kMostFifths = 7;
@@ -45,6 +50,7 @@ constexpr int kMostFifths = 7;
 // reference the document does not define stays as written), and runs of
 // white space (line breaks too) made one space.
 std::string TextOfRaw(std::string_view raw) {
+    if (raw.find_first_of("& \t\n\r") == std::string_view::npos) return std::string(raw);
     std::string text(raw);
     if (raw.find('&') != std::string_view::npos) {
         const std::string wrapped = "<t>" + text + "</t>";
@@ -168,7 +174,9 @@ class Importer {
 
     // A count of divisions: a duration, backup or forward of `element`.
     std::int64_t Divisions(const pugi::xml_node& element) const {
-        const pugi::xml_node duration = element.child("duration");
+        return DivisionsOf(element.child("duration"));
+    }
+    std::int64_t DivisionsOf(const pugi::xml_node& duration) const {
         const std::int64_t value = duration.text().as_llong(0);
         if (value > kLongestDivisions || value < -kLongestDivisions) {
             throw ToolError(score_.Where(duration) + ": unsupported: a duration of " +
@@ -375,16 +383,58 @@ class Importer {
         return static_cast<std::int32_t>(units);
     }
 
-    static std::int16_t WrittenDuration(const pugi::xml_node& note, std::int64_t duration,
+    // The children of a <note> the import reads, found in one walk over them
+    // (by name, whatever their kind, as the XML library's lookup by name
+    // finds them): the first of each name, how many <dot>, and whether a
+    // <tie> starts there.
+    struct NoteParts {
+        pugi::xml_node chord, grace, duration, voice, staff, type, rest, pitch;
+        int dots = 0;
+        bool tieStarts = false;
+    };
+
+    static NoteParts PartsOf(const pugi::xml_node& note) {
+        NoteParts parts;
+        for (pugi::xml_node child = note.first_child(); child; child = child.next_sibling()) {
+            const std::string_view name = child.name();
+            pugi::xml_node* first = nullptr;
+            if (name == "pitch") {
+                first = &parts.pitch;
+            } else if (name == "duration") {
+                first = &parts.duration;
+            } else if (name == "voice") {
+                first = &parts.voice;
+            } else if (name == "type") {
+                first = &parts.type;
+            } else if (name == "chord") {
+                first = &parts.chord;
+            } else if (name == "rest") {
+                first = &parts.rest;
+            } else if (name == "staff") {
+                first = &parts.staff;
+            } else if (name == "grace") {
+                first = &parts.grace;
+            } else if (name == "dot") {
+                ++parts.dots;
+            } else if (name == "tie") {
+                parts.tieStarts =
+                    parts.tieStarts || std::string_view(child.attribute("type").value()) == "start";
+            }
+            if (first != nullptr && !*first) *first = child;
+        }
+        return parts;
+    }
+
+    static std::int16_t WrittenDuration(const NoteParts& parts, std::int64_t duration,
                                         std::int64_t divisions, bool grace) {
         std::int64_t units = 0;
-        const std::string_view type = note.child_value("type");
+        const std::string_view type = parts.type.child_value();
         for (const WrittenType& written : kWrittenTypes) {
             if (written.name == type) units = written.units;
         }
         if (units != 0) {
             std::int64_t dot = units;
-            for ([[maybe_unused]] const pugi::xml_node& d : note.children("dot")) {
+            for (int d = 0; d < parts.dots; ++d) {
                 dot /= 2;
                 units += dot;
             }
@@ -420,9 +470,10 @@ class Importer {
     }
 
     void ReadNote(const pugi::xml_node& element, MeasureWalk& walk) {
-        const bool chord = static_cast<bool>(element.child("chord"));
-        const bool grace = static_cast<bool>(element.child("grace"));
-        const std::int64_t duration = Divisions(element);
+        const NoteParts parts = PartsOf(element);
+        const bool chord = static_cast<bool>(parts.chord);
+        const bool grace = static_cast<bool>(parts.grace);
+        const std::int64_t duration = DivisionsOf(parts.duration);
         const std::int64_t start = chord ? walk.lastStart : walk.position;
         if (!chord) {
             walk.lastStart = walk.position;
@@ -432,9 +483,8 @@ class Importer {
         ImportedNote note;
         note.element = element;
         note.grace = grace;
-        const pugi::xml_node voiceElement = element.child("voice");
-        note.voice = voiceElement ? TextOfRaw(voiceElement.text().get()) : "1";
-        const int staffInPart = element.child("staff").text().as_int(1);
+        note.voice = parts.voice ? TextOfRaw(parts.voice.text().get()) : "1";
+        const int staffInPart = parts.staff.text().as_int(1);
         if (staffInPart < 1 || staffInPart > walk.staves) {
             throw ToolError(score_.Where(element) + ": a note on staff " +
                             std::to_string(staffInPart) + " of a part with " +
@@ -443,13 +493,13 @@ class Importer {
         note.staff = static_cast<std::int16_t>(walk.firstStaff + staffInPart - 1);
         note.measure = static_cast<std::int16_t>(walk.index + 1);
         note.position = HostPosition(start, walk.divisions, element);
-        note.duration = WrittenDuration(element, duration, walk.divisions, grace);
+        note.duration = WrittenDuration(parts, duration, walk.divisions, grace);
 
         const std::uint16_t key = MeasureKey(walk.index, walk.keys.front());
         bool microtonal = false;
-        if (element.child("rest")) {
+        if (parts.rest) {
             note.kind = NoteKind::kRest;
-        } else if (const pugi::xml_node pitch = element.child("pitch")) {
+        } else if (const pugi::xml_node pitch = parts.pitch) {
             note.pitch = PitchOf(pitch, microtonal);
             note.kind = microtonal ? NoteKind::kMicrotonal : NoteKind::kPitched;
         } else {
@@ -457,48 +507,45 @@ class Importer {
         }
 
         const auto [order, inserted] =
-            walk.voiceOrder.emplace(note.voice, static_cast<int>(walk.voiceOrder.size()));
+            walk.voiceOrder.try_emplace(note.voice, static_cast<int>(walk.voiceOrder.size()));
         const VoiceCell cell{note.staff, note.measure, order->second};
         const std::size_t index = score_.notes.size();
-        score_.notes.push_back(note);
+        score_.notes.push_back(std::move(note));
+        const ImportedNote& stored = score_.notes.back();
 
-        if (note.kind == NoteKind::kUnpitched || note.kind == NoteKind::kMicrotonal) {
+        if (stored.kind == NoteKind::kUnpitched || stored.kind == NoteKind::kMicrotonal) {
             walk.lastEntry.reset();
             return;
         }
-        if (note.kind == NoteKind::kPitched && chord && walk.lastEntry) {
+        if (stored.kind == NoteKind::kPitched && chord && walk.lastEntry) {
             PendingEntry& entry = cells_[walk.lastEntry->first][walk.lastEntry->second];
             if (!entry.specs.empty()) {
                 if (entry.specs.size() >= static_cast<std::size_t>(kMaxNotesPerEntry)) {
                     throw ToolError(score_.Where(element) + ": unsupported: a chord of more than " +
                                     std::to_string(kMaxNotesPerEntry) + " notes");
                 }
-                AddNote(entry, index, key);
+                AddNote(entry, index, key, parts.tieStarts);
                 return;
             }
         }
         std::vector<PendingEntry>& entries = cells_[cell];
         PendingEntry entry;
-        entry.position = note.position;
-        entry.duration = note.duration;
-        entry.clef = walk.clefs[static_cast<std::size_t>(note.staff - walk.firstStaff)];
-        if (note.kind == NoteKind::kPitched) {
-            AddNote(entry, index, key);
+        entry.position = stored.position;
+        entry.duration = stored.duration;
+        entry.clef = walk.clefs[static_cast<std::size_t>(stored.staff - walk.firstStaff)];
+        if (stored.kind == NoteKind::kPitched) {
+            AddNote(entry, index, key, parts.tieStarts);
         } else {
             entry.notes.push_back(index);
         }
-        entries.push_back(entry);
+        entries.push_back(std::move(entry));
         walk.lastEntry = std::make_pair(cell, entries.size() - 1);
     }
 
-    void AddNote(PendingEntry& entry, std::size_t index, std::uint16_t key) {
+    void AddNote(PendingEntry& entry, std::size_t index, std::uint16_t key, bool tieStarts) {
         const ImportedNote& note = score_.notes[index];
         const HostPitch stored = EncodePitch(key, note.pitch);
-        std::uint32_t flags = 0;
-        for (const pugi::xml_node& tie : note.element.children("tie")) {
-            if (std::string_view(tie.attribute("type").value()) == "start")
-                flags |= noteflags::kTie;
-        }
+        const std::uint32_t flags = tieStarts ? noteflags::kTie : 0;
         entry.notes.push_back(index);
         entry.specs.emplace_back(stored.displacement, stored.raiseLower, 0, flags);
     }
@@ -552,7 +599,8 @@ class Importer {
 // a reference.
 void QuoteAttributes(pugi::xml_node node) {
     for (pugi::xml_node child = node; child; child = child.next_sibling()) {
-        for (pugi::xml_attribute attribute : child.attributes()) {
+        for (pugi::xml_attribute attribute = child.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
             const std::string_view value = attribute.value();
             if (value.find('"') == std::string_view::npos) continue;
             std::string quoted;
@@ -564,19 +612,43 @@ void QuoteAttributes(pugi::xml_node node) {
     }
 }
 
-pugi::xml_node ParseScore(ImportedScore& score) {
-    DecodedText decoded = DecodeToUtf8(score.name, score.source);
-    score.source = std::move(decoded.text);
+// The offsets at which the parser wrote over a line break of `written`,
+// which `parsed` holds as the parser left it.
+std::vector<std::size_t> OverwrittenLineBreaks(std::string_view written, std::string_view parsed) {
+    std::vector<std::size_t> offsets;
+    for (std::size_t at = written.find('\n'); at != std::string_view::npos;
+         at = written.find('\n', at + 1)) {
+        if (parsed[at] != '\n') offsets.push_back(at);
+    }
+    return offsets;
+}
+
+pugi::xml_node ParseScore(ImportedScore& score, std::string bytes) {
+    DecodedText decoded = DecodeToUtf8(score.name, std::move(bytes));
+    const std::string& written = decoded.text;
     score.encoding = std::move(decoded.encoding);
+    // The parser works in a copy of its own, which the document keeps; the
+    // text as written goes once what is kept of it has been taken.
+    score.parsed.assign(written.begin(), written.end());
     score.document = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result parsed = score.document->load_buffer(
-        score.source.data(), score.source.size(), kParseOptions, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = score.document->load_buffer_inplace(
+        score.parsed.data(), score.parsed.size(), kParseOptions, pugi::encoding_utf8);
     if (!parsed) {
-        throw ToolError(score.name + ":" +
-                        std::to_string(LineOfOffset(score.source, parsed.offset)) +
+        throw ToolError(score.name + ":" + std::to_string(LineOfOffset(written, parsed.offset)) +
                         ": malformed XML: " + parsed.description());
     }
+    score.overwrittenLineBreaks =
+        OverwrittenLineBreaks(written, {score.parsed.data(), score.parsed.size()});
     const pugi::xml_node root = score.document->document_element();
+    // The parser keeps no text between the nodes before and after the root
+    // element, so the export writes the text up to the root and the white
+    // space that ends the file as they were.
+    const std::ptrdiff_t rootName = root.offset_debug();
+    if (rootName > 0) score.head = written.substr(0, static_cast<std::size_t>(rootName - 1));
+    const std::size_t end = written.find_last_not_of(" \t\r\n");
+    if (end != std::string::npos) score.tail = written.substr(end + 1);
+    score.crlf = written.find("\r\n") != std::string::npos;
+
     const std::string_view name = root.name();
     if (name == "score-timewise") {
         throw ToolError(score.Where(root) +
@@ -592,8 +664,15 @@ pugi::xml_node ParseScore(ImportedScore& score) {
 }  // namespace
 
 std::string ImportedScore::Where(const pugi::xml_node& node) const {
-    const int line = LineOfOffset(source, node.offset_debug());
-    return line > 0 ? name + ":" + std::to_string(line) : name;
+    const std::ptrdiff_t offset = node.offset_debug();
+    if (offset < 0) return name;
+    const auto end = parsed.begin() + std::min<std::ptrdiff_t>(offset, std::ssize(parsed));
+    // The line breaks left in the parser's text, and those it wrote over.
+    const auto lost = std::lower_bound(overwrittenLineBreaks.begin(), overwrittenLineBreaks.end(),
+                                       static_cast<std::size_t>(offset));
+    const std::ptrdiff_t line =
+        1 + std::count(parsed.begin(), end, '\n') + (lost - overwrittenLineBreaks.begin());
+    return name + ":" + std::to_string(line);
 }
 
 std::string ImportedScore::StaffLabel(std::int16_t staff) const {
@@ -610,8 +689,7 @@ std::string ImportedScore::StaffLabel(std::int16_t staff) const {
 ImportedScore ImportScore(ScoreSource source, simhost::SimDocument& document, int layerCount) {
     ImportedScore score;
     score.name = std::move(source.name);
-    score.source = std::move(source.text);
-    const pugi::xml_node root = ParseScore(score);
+    const pugi::xml_node root = ParseScore(score, std::move(source.text));
     QuoteAttributes(root);
     Importer importer(score, layerCount);
     importer.ReadScore(root);

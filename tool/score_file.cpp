@@ -57,6 +57,12 @@ std::string ReadEntry(zip_t* archive, const std::string& archivePath, const std:
     const std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen(archive, entry.c_str(), 0));
     if (!file) throw ToolError(archivePath + ": cannot read " + entry + " in the archive");
     std::string bytes;
+    // The declared size is reserved, up to a bound: an archive may declare
+    // more than its entry holds.
+    constexpr zip_uint64_t kMostReserved = zip_uint64_t{64} << 20;
+    if ((stat.valid & ZIP_STAT_SIZE) != 0) {
+        bytes.reserve(static_cast<std::size_t>(std::min(stat.size, kMostReserved)));
+    }
     char buffer[kChunk];
     while (true) {
         const zip_int64_t read = zip_fread(file.get(), buffer, sizeof buffer);

@@ -1,5 +1,6 @@
 #include "score_processing.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -140,11 +141,18 @@ std::vector<std::string> WarningsOf(const ProcessedScore& processed, const Selec
 }  // namespace
 
 ProcessedScore ProcessScore(ScoreSource source, const ProcessRequest& request) {
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const Clock::time_point start = Clock::now();
     simhost::SimHost& host = simhost::Host();
     host.Reset();
     ProcessedScore processed;
     processed.style = request.style;
     processed.score = ImportScore(std::move(source), host.Document(), host.maxLayers);
+    processed.seconds.import = since(start);
+    const Clock::time_point commandStart = Clock::now();
     processed.region = RegionOfSelection(processed.score, request.selection);
     const auto command = static_cast<std::uint32_t>(request.style);
     if (request.finale.empty()) {
@@ -153,7 +161,11 @@ ProcessedScore ProcessScore(ScoreSource source, const ProcessRequest& request) {
         RunCommandInFinale(request.finale, command, processed.region);
     }
     processed.results = ApplyNoteheads(processed.score, host.Document(), processed.region);
+    if (request.releaseHostDocument) host.Document() = simhost::SimDocument();
+    processed.seconds.command = since(commandStart);
+    const Clock::time_point outputStart = Clock::now();
     processed.output = SerializeScore(processed.score);
+    processed.seconds.output = since(outputStart);
     processed.warnings = WarningsOf(processed, request.selection);
     return processed;
 }

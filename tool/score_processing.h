@@ -39,6 +39,19 @@ struct ProcessRequest {
     // (with its first arguments) that runs the command: FINALE.EXE of the
     // Windows build with the real DLL, or its Linux twin.
     std::vector<std::string> finale;
+    // Empties the host's document once the letter names are read from it,
+    // before the export, so that the two are never held at once. Left unset,
+    // the document stays for whoever looks at it after the run.
+    bool releaseHostDocument = false;
+};
+
+// Where the time of a run went: the import (parsing, reading the score and
+// building the host's document), the command with reading its notehead
+// records back, and the export.
+struct StageSeconds {
+    double import = 0;
+    double command = 0;
+    double output = 0;
 };
 
 struct ProcessedScore {
@@ -50,6 +63,7 @@ struct ProcessedScore {
     // What the user should know although the run succeeded: a region that
     // holds no notes, a start position past the end of its measure.
     std::vector<std::string> warnings;
+    StageSeconds seconds;
 };
 
 // The region of the selection; throws ToolError when it lies outside the score.

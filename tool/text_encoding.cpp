@@ -107,7 +107,7 @@ std::string Convert(const std::string& name, const std::string& encoding, std::s
 
 }  // namespace
 
-DecodedText DecodeToUtf8(const std::string& name, const std::string& bytes) {
+DecodedText DecodeToUtf8(const std::string& name, std::string bytes) {
     const Detected wide = DetectWide(bytes);
     DecodedText decoded;
     if (!wide.encoding.empty()) {
@@ -118,10 +118,10 @@ DecodedText DecodeToUtf8(const std::string& name, const std::string& bytes) {
         const auto [at, length] = DeclaredEncoding(bytes);
         const std::string declared =
             at == std::string::npos ? std::string() : bytes.substr(at, length);
-        if (declared.empty() || IsUtf8Name(declared)) return {bytes, "UTF-8"};
+        if (declared.empty() || IsUtf8Name(declared)) return {std::move(bytes), "UTF-8"};
         if (StartsWith(bytes, kUtf8Mark)) {
             // The mark outweighs a declaration that names another encoding.
-            decoded = {bytes, "UTF-8"};
+            decoded = {std::move(bytes), "UTF-8"};
         } else {
             decoded.encoding = declared;
             decoded.text = Convert(name, declared, bytes);

@@ -18,6 +18,6 @@ struct DecodedText {
 // `name` is for messages. Throws ToolError for an encoding the system cannot
 // convert and for bytes that are not valid in the file's encoding (naming
 // the line).
-DecodedText DecodeToUtf8(const std::string& name, const std::string& bytes);
+DecodedText DecodeToUtf8(const std::string& name, std::string bytes);
 
 }  // namespace cantilexia

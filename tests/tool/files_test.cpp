@@ -187,6 +187,23 @@ TEST_F(FilesTest, MessagesNameTheLineOfTheFile) {
                 << "what: " << error.what();
         }
     }
+    // Line breaks right after element and attribute names and inside
+    // attribute values, which the parser writes over, still count.
+    const std::string spread =
+        "<?xml version=\"1.0\"?>\n<score-partwise\nversion=\"4.0\">\n"
+        "<part-list><score-part\nid=\"P1\"><part-name>Flute</part-name></score-part>"
+        "</part-list>\n<part id=\"P1\" n=\"a\nb\">\n<measure\n number=\"1\">\n"
+        "<attributes><divisions>1</divisions></attributes>\n<note\n>"
+        "<staff>3</staff><pitch><step>C</step><octave>4</octave></pitch></note>\n"
+        "</measure>\n</part>\n</score-partwise>\n";
+    try {
+        cantilexia::ProcessScore(cantilexia::ReadScoreBytes("spread.musicxml", spread), {});
+        ADD_FAILURE() << "no error";
+    } catch (const cantilexia::ToolError& error) {
+        EXPECT_NE(std::string(error.what()).find("spread.musicxml:11: a note on staff 3"),
+                  std::string::npos)
+            << "what: " << error.what();
+    }
     // Bytes that are not valid in the declared encoding.
     try {
         cantilexia::ProcessScore(

@@ -119,6 +119,59 @@ TEST(RoundTrip, TheInputsOwnBytesStayAsTheyWere) {
     EXPECT_EQ(processed.output.rfind("\xEF\xBB\xBF", 0), 0u);
 }
 
+// Where the new element goes and the indentation it gets, in notes whose
+// children begin with text (kept by the parser as the note's own value):
+// the element and its line come right after that text, and a note's own
+// notehead text there goes with the text before it.
+struct PlacedText {
+    const char* name;
+    const char* note;      // the <note> as written
+    const char* expected;  // as written back
+};
+
+class NoteheadTextPlaceTest : public testing::TestWithParam<PlacedText> {};
+
+TEST_P(NoteheadTextPlaceTest, TheElementTakesTheIndentationOfItsPlace) {
+    const std::string head =
+        "<?xml version=\"1.0\"?>\n<score-partwise version=\"4.0\">\n"
+        "  <part-list><score-part id=\"P1\"><part-name>Flute</part-name></score-part></part-list>\n"
+        "  <part id=\"P1\">\n    <measure number=\"1\">\n"
+        "      <attributes><divisions>1</divisions></attributes>\n      ";
+    const std::string tail = "\n    </measure>\n  </part>\n</score-partwise>\n";
+    const cantilexia::ProcessedScore processed = cantilexia::ProcessScore(
+        cantilexia::ReadScoreBytes("placed.musicxml", head + GetParam().note + tail), {});
+    EXPECT_EQ(processed.output, head + GetParam().expected + tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, NoteheadTextPlaceTest,
+    testing::Values(
+        PlacedText{"OnlyAPitch",
+                   "<note>\n        <pitch><step>C</step><octave>4</octave></pitch>\n      </note>",
+                   "<note>\n        <pitch><step>C</step><octave>4</octave></pitch>\n        "
+                   "<notehead-text><display-text>C</display-text></notehead-text>\n      </note>"},
+        PlacedText{"StaffFirst",
+                   "<note>\n        <staff>1</staff>\n        "
+                   "<pitch><step>C</step><octave>4</octave></pitch>\n        "
+                   "<duration>1</duration>\n      </note>",
+                   "<note>\n        <notehead-text><display-text>C</display-text></notehead-text>"
+                   "\n        <staff>1</staff>\n        "
+                   "<pitch><step>C</step><octave>4</octave></pitch>\n        "
+                   "<duration>1</duration>\n      </note>"},
+        PlacedText{"OwnNoteheadTextFirst",
+                   "<note>\n        <notehead-text><display-text>X</display-text></notehead-text>"
+                   "\n        <pitch><step>C</step><octave>4</octave></pitch>\n        "
+                   "<duration>1</duration>\n      </note>",
+                   "<note>\n        <pitch><step>C</step><octave>4</octave></pitch>\n        "
+                   "<duration>1</duration>\n        "
+                   "<notehead-text><display-text>C</display-text></notehead-text>\n      </note>"},
+        PlacedText{"Unindented",
+                   "<note><pitch><step>C</step><octave>4</octave></pitch><staff>1</staff></note>",
+                   "<note><pitch><step>C</step><octave>4</octave></pitch>"
+                   "<notehead-text><display-text>C</display-text></notehead-text>"
+                   "<staff>1</staff></note>"}),
+    [](const testing::TestParamInfo<PlacedText>& param) { return std::string(param.param.name); });
+
 // A compressed score gives the same output as the score it holds.
 TEST(RoundTrip, CompressedScoreIsReadThroughItsContainer) {
     const std::string score = tooltest::ReadBytes(tooltest::FixturePath("all_keys.musicxml"));

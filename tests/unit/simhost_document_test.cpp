@@ -160,6 +160,48 @@ TEST_F(SimDocumentTest, NewEntryNumbersStayClearOfNumbersTheListBrings) {
     EXPECT_EQ(document.NewEntryNumber(), 4);
 }
 
+// Entry numbers of every kind keep their cell: near ones, one far above the
+// rest that the numbers later reach, negative ones; a number is refused to
+// another cell wherever it is kept, and forgotten with its entry.
+TEST_F(SimDocumentTest, EveryEntryNumberKnowsItsCell) {
+    simhost::SimDocument& document = Host().Document();
+    const auto store = [&document](simhost::CellLayer where, std::vector<std::int32_t> numbers) {
+        std::vector<EXENTRY> entries(numbers.size());
+        for (std::size_t k = 0; k < numbers.size(); ++k) entries[k].entryNumber = numbers[k];
+        std::string problem;
+        const bool stored = document.StoreEntries(where, entries, problem);
+        return stored ? std::string() : problem;
+    };
+    const simhost::CellLayer first{1, 1, 0};
+    const simhost::CellLayer second{2, 1, 0};
+    const simhost::CellLayer third{3, 1, 0};
+    ASSERT_EQ(store(first, {5, 9000, -7, 2000000000}), "");
+    std::vector<std::int32_t> many;
+    for (std::int32_t number = 10; number < 12000; ++number) {
+        if (number != 9000) many.push_back(number);
+    }
+    ASSERT_EQ(store(second, many), "");
+    for (const std::int32_t number : {5, 9000, -7, 2000000000}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(document.CellOfEntry(number), first);
+        EXPECT_NE(store(third, {number}).find("belongs to another cell"), std::string::npos);
+    }
+    EXPECT_EQ(document.CellOfEntry(11999), second);
+    EXPECT_FALSE(document.CellOfEntry(12000).has_value());
+    EXPECT_FALSE(document.CellOfEntry(6).has_value());
+    // The first cell without two of its entries, which go.
+    ASSERT_EQ(store(first, {5, -7}), "");
+    EXPECT_FALSE(document.CellOfEntry(9000).has_value());
+    EXPECT_FALSE(document.CellOfEntry(2000000000).has_value());
+    EXPECT_EQ(document.CellOfEntry(-7), first);
+    ASSERT_EQ(store(third, {9000, 2000000000}), "");
+    EXPECT_EQ(document.CellOfEntry(9000), third);
+    // A copy knows the same.
+    const simhost::SimDocument copy = document;
+    EXPECT_EQ(copy.CellOfEntry(2000000000), third);
+    EXPECT_EQ(copy.CellOfEntry(11999), second);
+}
+
 TEST_F(SimDocumentTest, SnapshotsShowEveryChange) {
     DocumentBuilder().Staves({1, 2}).Measures(2).At(2, 2).Note(1024, {{3}});
     const auto before = Host().Document().Snapshot();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,9 +15,13 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
 
-// Reads until the end, but never more than `maxSize` bytes.
-std::string ReadDescriptor(int descriptor, const std::string& name, std::uint64_t maxSize) {
+// Reads until the end, but never more than `maxSize` bytes. `expected` (the
+// file's size, when known) is reserved, so that a large file is not copied
+// as its string grows.
+std::string ReadDescriptor(int descriptor, const std::string& name, std::uint64_t maxSize,
+                           std::uint64_t expected = 0) {
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min(expected, maxSize)));
     char buffer[kChunk];
     while (true) {
         const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
@@ -51,7 +56,9 @@ std::string ReadWholeFile(const std::string& path, std::uint64_t maxSize) {
         throw ToolError(path + ": cannot read the file (it is a folder)");
     }
     try {
-        std::string bytes = ReadDescriptor(descriptor, path, maxSize);
+        const std::uint64_t size =
+            S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
+        std::string bytes = ReadDescriptor(descriptor, path, maxSize, size);
         ::close(descriptor);
         return bytes;
     } catch (...) {
