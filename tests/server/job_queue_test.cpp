@@ -115,6 +115,16 @@ TEST(JobQueue, FailuresCarryTheMessageAndOldJobsAreForgotten) {
     EXPECT_FALSE(queue.Status(*bad)) << "only the two newest finished jobs are kept";
     EXPECT_TRUE(queue.Status(*second));
     EXPECT_TRUE(queue.Status(*third));
+
+    // Within a total of bytes, the newest is kept however large.
+    JobLimits small;
+    small.keptBytes = 1;
+    JobQueue bounded(small, gate.Work());
+    const auto older = bounded.Submit(Named("b.xml"));
+    WaitFinished(bounded, *older);
+    const auto newer = bounded.Submit(Named("c.xml"));
+    EXPECT_EQ(WaitFinished(bounded, *newer).result->musicxml, "done c.xml");
+    EXPECT_FALSE(bounded.Status(*older));
 }
 
 }  // namespace

@@ -49,12 +49,12 @@ def main():
                 requests += 1
                 if status != 202:
                     raise RuntimeError("job: %d %r" % (status, job))
-                while job["state"] in ("queued", "running"):
+                while job.get("state") in ("queued", "running"):
                     time.sleep(0.02)
                     status, job = served.json("GET", "api/jobs/" + job["id"])
                     requests += 1
-                if job["state"] != "done":
-                    raise RuntimeError("job ended %r" % job)
+                if job.get("state") != "done":
+                    raise RuntimeError("job ended: %d %r" % (status, job))
                 status, data = served.request("GET", "api/jobs/%s/score.musicxml" % job["id"])
                 requests += 1
                 right = status == 200 and data == expected[style]

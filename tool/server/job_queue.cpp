@@ -16,7 +16,19 @@ struct JobQueue::Job {
     std::string error;
     std::shared_ptr<const JobResult> result;
     std::chrono::steady_clock::time_point finishedAt;
+    std::uint64_t bytes = 0;  // of its result
 };
+
+namespace {
+
+std::uint64_t SizeOf(const JobResult& result) {
+    std::uint64_t bytes =
+        result.musicxml.size() + result.mxl.size() + result.pdf.size() + result.summary.size();
+    for (const std::string& page : result.pages) bytes += page.size();
+    return bytes;
+}
+
+}  // namespace
 
 const char* JobStateName(JobState state) {
     switch (state) {
@@ -135,6 +147,8 @@ void JobQueue::Serve() {
         --running_;
         if (job->state == JobState::kCancelled) continue;  // its results are dropped
         job->state = error.empty() ? JobState::kDone : JobState::kFailed;
+        job->bytes = result ? SizeOf(*result) : 0;
+        finishedBytes_ += job->bytes;
         job->result = std::move(result);
         job->error = std::move(error);
         job->spec.source.text.clear();
@@ -147,10 +161,15 @@ void JobQueue::Forget() {
     const auto now = std::chrono::steady_clock::now();
     while (!finished_.empty()) {
         const auto found = jobs_.find(finished_.front());
-        const bool old = found == jobs_.end() || finished_.size() > limits_.kept ||
+        const bool old = found == jobs_.end() ||
+                         (finished_.size() > 1 && (finished_.size() > limits_.kept ||
+                                                   finishedBytes_ > limits_.keptBytes)) ||
                          now - found->second->finishedAt > limits_.keptFor;
         if (!old) break;
-        if (found != jobs_.end()) jobs_.erase(found);
+        if (found != jobs_.end()) {
+            finishedBytes_ -= found->second->bytes;
+            jobs_.erase(found);
+        }
         finished_.pop_front();
     }
 }

@@ -3,12 +3,16 @@
 // wait in line with a known place, and a job beyond those is refused. A job
 // waiting is cancelled by taking it out of the line; a running one is told
 // to stop, and whatever it still makes is dropped. Finished jobs are kept
-// for a while for their downloads, then forgotten, oldest first.
+// for their downloads for a while, within a count and a total of bytes,
+// then forgotten, oldest first (the newest is always kept). The bounds are
+// on memory, not on clients: a result is not dropped just because many
+// others finished while its page was busy.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -30,7 +34,10 @@ const char* JobStateName(JobState state);
 struct JobLimits {
     unsigned workers = 2;
     std::size_t waiting = 32;
-    std::size_t kept = 32;  // finished jobs kept for their downloads
+    // Finished jobs kept for their downloads: how many, their results'
+    // bytes in all, and for how long.
+    std::size_t kept = 1000;
+    std::uint64_t keptBytes = std::uint64_t{512} << 20;
     std::chrono::seconds keptFor{3600};
 };
 
@@ -75,6 +82,7 @@ class JobQueue {
     std::size_t running_ = 0;
     std::map<std::string, std::shared_ptr<Job>> jobs_;
     std::deque<std::string> finished_;  // oldest first
+    std::uint64_t finishedBytes_ = 0;   // of their results
     std::vector<std::thread> workers_;
 };
 

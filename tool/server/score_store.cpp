@@ -25,6 +25,7 @@ ScoreInfo ReadScoreInfo(const std::string& name, std::string bytes, std::uint64_
 ScoreInfo ScoreStore::Add(ScoreInfo info, ScoreSource source) {
     info.id = RandomId();
     std::lock_guard<std::mutex> lock(mutex_);
+    bytes_ += source.text.size();
     scores_[info.id] = {{info, std::move(source)}, std::chrono::steady_clock::now()};
     order_.push_back(info.id);
     Forget();
@@ -43,10 +44,14 @@ void ScoreStore::Forget() {
     const auto now = std::chrono::steady_clock::now();
     while (!order_.empty()) {
         const auto found = scores_.find(order_.front());
-        const bool old =
-            found == scores_.end() || order_.size() > kept_ || now - found->second.added > keptFor_;
+        const bool old = found == scores_.end() ||
+                         (order_.size() > 1 && (order_.size() > kept_ || bytes_ > keptBytes_)) ||
+                         now - found->second.added > keptFor_;
         if (!old) break;
-        if (found != scores_.end()) scores_.erase(found);
+        if (found != scores_.end()) {
+            bytes_ -= found->second.entry.source.text.size();
+            scores_.erase(found);
+        }
         order_.pop_front();
     }
 }

@@ -1,7 +1,8 @@
 // The scores the page has uploaded, read and checked, until a job is made
 // of them: what they hold (measure numbers, staves) for the page's choices,
-// and their text for the jobs. Kept in memory for a bounded time and count,
-// oldest dropped first; nothing of them goes to disk.
+// and their text for the jobs. Kept in memory for a bounded time, count and
+// total of bytes, oldest dropped first (the newest is always kept); nothing
+// of them goes to disk.
 #pragma once
 
 #include <chrono>
@@ -38,9 +39,9 @@ ScoreInfo ReadScoreInfo(const std::string& name, std::string bytes, std::uint64_
 
 class ScoreStore {
   public:
-    explicit ScoreStore(std::size_t kept = 16,
+    explicit ScoreStore(std::size_t kept = 1000, std::uint64_t keptBytes = std::uint64_t{512} << 20,
                         std::chrono::seconds keptFor = std::chrono::seconds(3600))
-        : kept_(kept), keptFor_(keptFor) {}
+        : kept_(kept), keptBytes_(keptBytes), keptFor_(keptFor) {}
 
     // Gives the score its id.
     ScoreInfo Add(ScoreInfo info, ScoreSource source);
@@ -58,7 +59,9 @@ class ScoreStore {
     void Forget();  // lock held
 
     std::size_t kept_;
+    std::uint64_t keptBytes_;
     std::chrono::seconds keptFor_;
+    std::uint64_t bytes_ = 0;  // of the scores kept
     std::mutex mutex_;
     std::map<std::string, Kept> scores_;
     std::deque<std::string> order_;  // oldest first
