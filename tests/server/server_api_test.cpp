@@ -46,14 +46,17 @@ class Running {
     std::thread thread_;
 };
 
-json Body(const httplib::Result& result) {
-    EXPECT_TRUE(result) << httplib::to_string(result.error());
-    if (!result) return json();
-    return json::parse(result->body, nullptr, false);
+// The answer's JSON; an empty object when there is none.
+json Body(const httplib::Result& result, const std::string& what) {
+    EXPECT_TRUE(result) << what << ": " << httplib::to_string(result.error());
+    if (!result) return json::object();
+    const json body = json::parse(result->body, nullptr, false);
+    return body.is_object() ? body : json::object();
 }
 
 json Upload(httplib::Client& client, const std::string& name, const std::string& bytes) {
-    return Body(client.Post("/api/scores?name=" + name, bytes, "application/octet-stream"));
+    return Body(client.Post("/api/scores?name=" + name, bytes, "application/octet-stream"),
+                "upload " + name);
 }
 
 std::string Submit(httplib::Client& client, const json& request) {
@@ -66,7 +69,7 @@ std::string Submit(httplib::Client& client, const json& request) {
 json WaitDone(httplib::Client& client, const std::string& id) {
     const auto until = std::chrono::steady_clock::now() + 300s;
     for (;;) {
-        const json status = Body(client.Get("/api/jobs/" + id));
+        const json status = Body(client.Get("/api/jobs/" + id), "state of " + id);
         const std::string state = status.value("state", "");
         if ((state != "queued" && state != "running") || std::chrono::steady_clock::now() > until) {
             return status;
@@ -202,11 +205,11 @@ TEST(ServerQueue, CancelledJobsAreGoneAndAFullLineIsRefused) {
     options.limits.waiting = 1;
     Running server(options);
     httplib::Client client = server.Client();
-    const json info = Body(client.Post("/api/scores/demo"));
+    const json info = Body(client.Post("/api/scores/demo"), "demo");
     const json job = {{"score", info["id"]}};
     const std::string running = Submit(client, job);  // with pictures: it takes a while
     const std::string waiting = Submit(client, job);
-    EXPECT_EQ(Body(client.Get("/api/jobs/" + waiting))["place"], 1);
+    EXPECT_EQ(Body(client.Get("/api/jobs/" + waiting), "waiting")["place"], 1);
     const auto full = client.Post("/api/jobs", job.dump(), "application/json");
     ASSERT_TRUE(full);
     EXPECT_EQ(full->status, 503);
@@ -249,8 +252,9 @@ TEST(ServerQueue, TwentyAtOnceAreAllAnswered) {
     for (int k = 0; k < kClients; ++k) {
         ProcessRequest request;
         request.style = k % 2 ? NamingStyle::kNorthern : NamingStyle::kEnglish;
-        EXPECT_EQ(outputs[static_cast<std::size_t>(k)], ProcessScore(DemoScore(), request).output)
-            << "client " << k;
+        EXPECT_TRUE(outputs[static_cast<std::size_t>(k)] ==
+                    ProcessScore(DemoScore(), request).output)
+            << "client " << k << " got " << outputs[static_cast<std::size_t>(k)].size() << " bytes";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include "api.h"
 #include "request_checks.h"
@@ -12,6 +13,9 @@ namespace cantilexia::server {
 namespace {
 
 constexpr const char* kAddress = "127.0.0.1";
+// Connections the system holds for the server before it accepts them: the
+// library's own 5 loses connections when a few dozen arrive at once.
+constexpr int kBacklog = 128;
 
 // Headers of every answer: nothing is cached, guessed at, framed or sent on;
 // the page runs only its own script.
@@ -57,12 +61,17 @@ struct Server::Parts {
     Api api;
     httplib::Server http;
     int port = 0;
+    int listening = -1;  // the listening socket
 };
 
 Server::Server(const ServeOptions& options) : parts_(std::make_unique<Parts>(options)) {
     httplib::Server& http = parts_->http;
     Parts& parts = *parts_;
     http.set_default_headers(kHeaders);
+    http.set_socket_options([&parts](socket_t socket) {
+        httplib::default_socket_options(socket);
+        parts.listening = socket;
+    });
     http.set_payload_max_length(static_cast<std::size_t>(options.maxSize));
     http.set_pre_routing_handler(
         [&parts](const httplib::Request& request, httplib::Response& response) {
@@ -112,6 +121,8 @@ int Server::Bind() {
     } else if (http.bind_to_port(kAddress, wanted)) {
         parts_->port = wanted;
     }
+    // Listening again on a listening socket only changes its backlog.
+    if (parts_->port > 0 && ::listen(parts_->listening, kBacklog) != 0) parts_->port = 0;
     if (parts_->port <= 0) {
         throw ToolError(std::string("cannot listen on ") + kAddress + ":" + std::to_string(wanted) +
                         " (the port is taken; is cantilexia serve running already? choose "
