@@ -5,7 +5,8 @@
 if(NOT ZV_WINDOWS)
   zv_unit_test(tool_tests SOURCES tool/oracle_test.cpp tool/round_trip_test.cpp
                                   tool/errors_test.cpp tool/import_test.cpp
-                                  tool/files_test.cpp tool/command_line_test.cpp)
+                                  tool/files_test.cpp tool/command_line_test.cpp
+                                  tool/child_process_test.cpp)
   target_link_libraries(tool_tests PRIVATE cantilexia_core)
   target_include_directories(tool_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tool)
   target_compile_definitions(tool_tests PRIVATE

@@ -1,23 +1,19 @@
 #include "batch.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
+#include "child_process.h"
 #include "tool_error.h"
-
-extern char** environ;
+#include "whole_file.h"
 
 namespace cantilexia {
 namespace {
@@ -124,68 +120,23 @@ void RefuseClashes(std::vector<Job>& jobs) {
     }
 }
 
-int MemoryFile(const char* name) {
-    const int descriptor = ::memfd_create(name, MFD_CLOEXEC);
-    if (descriptor < 0) {
-        throw ToolError(std::string("cannot start a run (") + std::strerror(errno) + ")");
-    }
-    return descriptor;
-}
-
-std::string ReadBack(int descriptor) {
-    std::string bytes;
-    char buffer[4096];
-    ::lseek(descriptor, 0, SEEK_SET);
-    ssize_t got = 0;
-    while ((got = ::read(descriptor, buffer, sizeof buffer)) > 0) {
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(descriptor);
-    return bytes;
-}
-
-struct Running {
-    std::size_t job = 0;
-    int out = -1;
-    int err = -1;
-};
-
 class Batch {
   public:
-    Batch(const BatchRequest& request, std::vector<Job> jobs)
+    Batch(const BatchRequest& request, std::vector<Job> jobs, std::string standardInput)
         : request_(request),
           jobs_(std::move(jobs)),
+          standardInput_(std::move(standardInput)),
           bar_(!request.quiet && ::isatty(STDERR_FILENO) != 0) {}
 
+    // Runs `--jobs` workers, each taking the next file until none is left.
     int Run() {
         const fs::path program = fs::read_symlink("/proc/self/exe");
         unsigned width = request_.jobs != 0 ? request_.jobs : std::thread::hardware_concurrency();
-        width = std::max(width, 1u);
-        std::size_t next = 0;
+        width = std::clamp<std::size_t>(width, 1, std::max<std::size_t>(jobs_.size(), 1));
         DrawBar();
-        while (next < jobs_.size() || !running_.empty()) {
-            while (next < jobs_.size() && running_.size() < width) {
-                const std::size_t index = next++;
-                if (!jobs_[index].error.empty()) {
-                    Failed(jobs_[index], jobs_[index].error);
-                } else {
-                    Start(program, index);
-                }
-                DrawBar();
-            }
-            if (running_.empty()) continue;
-            int status = 0;
-            const pid_t pid = ::waitpid(-1, &status, 0);
-            if (pid < 0) {
-                if (errno == EINTR) continue;
-                throw ToolError(std::string("lost track of a run (") + std::strerror(errno) + ")");
-            }
-            const auto found = running_.find(pid);
-            if (found == running_.end()) continue;
-            const Running run = found->second;
-            running_.erase(found);
-            Finished(jobs_[run.job], status, ReadBack(run.out), ReadBack(run.err));
-            DrawBar();
+        {
+            std::vector<std::jthread> workers;
+            for (unsigned k = 0; k < width; ++k) workers.emplace_back([&] { Work(program); });
         }
         ClearBar();
         if (!request_.quiet) {
@@ -196,67 +147,64 @@ class Batch {
     }
 
   private:
-    void Start(const fs::path& program, std::size_t index) {
-        const Job& job = jobs_[index];
-        std::error_code error;
-        fs::create_directories(job.output.parent_path(), error);
-        std::vector<std::string> arguments = {program.string(), "apply", "--batch-item", "-o",
-                                              job.output.string()};
-        if (request_.format) {
-            arguments.insert(
-                arguments.end(),
-                {"--format", *request_.format == ScoreFormat::kArchive ? "mxl" : "musicxml"});
+    void Work(const fs::path& program) {
+        while (true) {
+            std::size_t index = 0;
+            {
+                const std::lock_guard<std::mutex> hold(lock_);
+                if (next_ == jobs_.size()) return;
+                index = next_++;
+            }
+            const Job& job = jobs_[index];
+            if (!job.error.empty()) {
+                Report([&] { Failed(job, job.error); });
+                continue;
+            }
+            try {
+                const ChildOutcome outcome = RunChildProgram(RunOf(program, job));
+                Report([&] { Finished(job, outcome); });
+            } catch (const ToolError& failure) {
+                Report([&] {
+                    Failed(job, job.shown + ": cannot start a run (" + failure.what() + ")");
+                });
+            }
         }
-        arguments.insert(arguments.end(), request_.runOptions.begin(), request_.runOptions.end());
-        arguments.insert(arguments.end(), {"--", job.input});
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-
-        Running run{index, MemoryFile("cantilexia-out"), MemoryFile("cantilexia-err")};
-        int in = -1;
-        if (job.input == "-") {
-            in = MemoryFile("cantilexia-in");
-            [[maybe_unused]] const ssize_t written =
-                ::write(in, standardInput_.data(), standardInput_.size());
-            ::lseek(in, 0, SEEK_SET);
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (in >= 0) {
-            posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
-        } else {
-            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        }
-        posix_spawn_file_actions_adddup2(&actions, run.out, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, run.err, STDERR_FILENO);
-        pid_t pid = 0;
-        const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (in >= 0) ::close(in);
-        if (failed != 0) {
-            ::close(run.out);
-            ::close(run.err);
-            Failed(job, job.shown + ": cannot start a run (" + std::strerror(failed) + ")");
-            return;
-        }
-        running_.emplace(pid, run);
     }
 
-    void Finished(const Job& job, int status, const std::string& out, std::string err) {
-        const bool ok =
-            WIFEXITED(status) && WEXITSTATUS(status) == 0 && out.rfind(kBatchResultPrefix, 0) == 0;
-        if (!ok) {
+    // A run of this program for one file, its score going where the job says.
+    ChildProgram RunOf(const fs::path& program, const Job& job) const {
+        std::error_code error;
+        fs::create_directories(job.output.parent_path(), error);
+        ChildProgram run;
+        run.arguments = {program.string(), "apply", "--batch-item", "-o", job.output.string()};
+        if (request_.format) {
+            run.arguments.insert(
+                run.arguments.end(),
+                {"--format", *request_.format == ScoreFormat::kArchive ? "mxl" : "musicxml"});
+        }
+        run.arguments.insert(run.arguments.end(), request_.runOptions.begin(),
+                             request_.runOptions.end());
+        run.arguments.insert(run.arguments.end(), {"--", job.input});
+        if (job.input == "-") run.input = standardInput_;
+        run.errorsApart = true;
+        return run;
+    }
+
+    template <typename Print>
+    void Report(Print print) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        print();
+        DrawBar();
+    }
+
+    void Finished(const Job& job, const ChildOutcome& outcome) {
+        const std::string& out = outcome.output;
+        if (!outcome.Succeeded() || out.rfind(kBatchResultPrefix, 0) != 0) {
             // The run's own message, without its prefix, or how it ended.
-            std::string message = err;
+            std::string message = outcome.errors;
             while (!message.empty() && message.back() == '\n') message.pop_back();
             if (message.rfind(kPrefix, 0) == 0) message.erase(0, std::strlen(kPrefix));
-            if (message.empty()) {
-                message =
-                    job.shown + ": the run ended " +
-                    (WIFSIGNALED(status) ? "by signal " + std::to_string(WTERMSIG(status))
-                                         : "with status " + std::to_string(WEXITSTATUS(status)));
-            }
+            if (message.empty()) message = job.shown + ": the run " + outcome.Description();
             Failed(job, message);
             return;
         }
@@ -267,7 +215,8 @@ class Batch {
         ClearBar();
         std::fprintf(stderr, "%sdone %s -> %s (%lld notes changed)\n", kPrefix, job.shown.c_str(),
                      job.output.c_str(), changed);
-        if (!err.empty()) std::fputs(err.c_str(), stderr);  // the run's warnings
+        // The run's warnings.
+        if (!outcome.errors.empty()) std::fputs(outcome.errors.c_str(), stderr);
     }
 
     void Failed(const Job& job, const std::string& message) {
@@ -296,15 +245,13 @@ class Batch {
         shown_ = false;
     }
 
-  public:
-    std::string standardInput_;
-
-  private:
     const BatchRequest& request_;
-    std::vector<Job> jobs_;
-    bool bar_;
+    const std::vector<Job> jobs_;
+    const std::string standardInput_;
+    const bool bar_;
+    std::mutex lock_;  // guards what follows, and standard error
+    std::size_t next_ = 0;
     bool shown_ = false;
-    std::map<pid_t, Running> running_;
     int done_ = 0;
     int failed_ = 0;
     long long changed_ = 0;
@@ -337,7 +284,7 @@ int RunBatch(const BatchRequest& request) {
         }
         standardInputRead = true;
         try {
-            standardInput = ReadFileBytes("-", request.maxSize);
+            standardInput = ReadWholeFile("-", request.maxSize);
         } catch (const ToolError& failure) {
             job.error = failure.what();
         }
@@ -345,8 +292,7 @@ int RunBatch(const BatchRequest& request) {
         job.output = OutputName(outDir, archive ? "stdin.mxl" : "stdin.musicxml", request);
     }
     RefuseClashes(jobs);
-    Batch batch(request, std::move(jobs));
-    batch.standardInput_ = std::move(standardInput);
+    Batch batch(request, std::move(jobs), std::move(standardInput));
     return batch.Run();
 }
 

@@ -1,18 +1,17 @@
 #include "plugin_run.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "document_job.h"
 #include "harness_run.h"
+#include "output_file.h"
+#include "scratch_folder.h"
 #include "simhost.h"
 #include "tool_error.h"
+#include "whole_file.h"
 
 namespace cantilexia {
 
@@ -33,44 +32,17 @@ void RunCommand(const harness::PluginEntryPoints& plugin, std::uint32_t command,
 
 namespace {
 
-// Runs the program and waits for it; its standard output goes to standard
-// error, since the tool's own standard output may carry the score.
-int RunProgram(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        ::execvp(argv[0], argv.data());
-        std::_Exit(127);
+// The end of what the program printed, indented, for the message of its failure.
+std::string LastLines(const std::string& output, std::size_t count) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::string text;
+    for (std::size_t k = lines.size() > count ? lines.size() - count : 0; k < lines.size(); ++k) {
+        text += "\n  " + lines[k];
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return text;
 }
-
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "cantilexia-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw ToolError("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string File(const char* name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
 
 }  // namespace
 
@@ -82,21 +54,22 @@ void RunCommandInFinale(const std::vector<std::string>& finale, std::uint32_t co
     job.region = region;
     job.layerCount = host.maxLayers;
     job.document = host.Document().Snapshot();
-    const TemporaryFolder folder;
-    const std::string jobFile = folder.File("job.bin");
-    const std::string resultFile = folder.File("result.bin");
-    if (!harness::WriteFileBytes(jobFile, harness::EncodeJob(job))) {
-        throw ToolError("cannot write " + jobFile);
+    const ScratchFolder folder("cantilexia-job");
+    const std::string jobFile = folder.File("job.bin").string();
+    const std::string resultFile = folder.File("result.bin").string();
+    const std::vector<std::uint8_t> jobBytes = harness::EncodeJob(job);
+    WriteOutput(jobFile, std::string(jobBytes.begin(), jobBytes.end()));
+    ChildProgram run;
+    run.arguments = finale;
+    run.arguments.insert(run.arguments.end(), {"--run-job", jobFile, resultFile});
+    const ChildOutcome outcome = RunChildProgram(run);
+    if (!outcome.Succeeded()) {
+        throw ToolError(finale.back() + " could not run the command (it " + outcome.Description() +
+                        ")" + LastLines(outcome.output, 8));
     }
-    std::vector<std::string> arguments = finale;
-    arguments.insert(arguments.end(), {"--run-job", jobFile, resultFile});
-    const int status = RunProgram(arguments);
-    if (status != 0) {
-        throw ToolError(finale.back() + " could not run the command (exit status " +
-                        std::to_string(status) + ")");
-    }
-    const auto bytes = harness::ReadFileBytes(resultFile);
-    const auto result = bytes ? harness::DecodeResult(*bytes) : std::nullopt;
+    const std::string bytes = ReadWholeFile(resultFile);
+    const auto result =
+        harness::DecodeResult(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     if (!result) throw ToolError(finale.back() + " gave no readable result");
     if (result->liveFrames != 0) {
         throw ToolError("the plug-in left " + std::to_string(result->liveFrames) +

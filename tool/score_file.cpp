@@ -1,8 +1,5 @@
 #include "score_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -14,6 +11,7 @@
 #include <sstream>
 
 #include "tool_error.h"
+#include "whole_file.h"
 
 namespace cantilexia {
 namespace {
@@ -22,49 +20,6 @@ constexpr const char* kContainerPath = "META-INF/container.xml";
 constexpr const char* kScoreMediaType = "application/vnd.recordare.musicxml+xml";
 constexpr const char* kArchiveMimeType = "application/vnd.recordare.musicxml";
 constexpr std::size_t kChunk = 1 << 16;
-
-std::string LimitText(std::uint64_t maxSize) {
-    return std::to_string(maxSize) + " bytes (--max-size)";
-}
-
-// Reads until the end, but never more than `maxSize` bytes.
-std::string ReadDescriptor(int descriptor, const std::string& name, std::uint64_t maxSize) {
-    std::string bytes;
-    char buffer[kChunk];
-    while (true) {
-        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            throw ToolError(name + ": cannot read the file (" + std::strerror(errno) + ")");
-        }
-        if (got == 0) return bytes;
-        if (bytes.size() + static_cast<std::size_t>(got) > maxSize) {
-            throw ToolError(name + ": the file is larger than the limit of " + LimitText(maxSize));
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
-std::string ReadWholeFile(const std::string& path, std::uint64_t maxSize) {
-    if (path == "-") return ReadDescriptor(STDIN_FILENO, "standard input", maxSize);
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        throw ToolError(path + ": cannot open the file (" + std::strerror(errno) + ")");
-    }
-    struct stat status {};
-    if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
-        ::close(descriptor);
-        throw ToolError(path + ": cannot read the file (it is a folder)");
-    }
-    try {
-        std::string bytes = ReadDescriptor(descriptor, path, maxSize);
-        ::close(descriptor);
-        return bytes;
-    } catch (...) {
-        ::close(descriptor);
-        throw;
-    }
-}
 
 bool LooksLikeZip(const std::string& bytes) {
     return bytes.rfind("PK\x03\x04", 0) == 0;
@@ -97,7 +52,7 @@ std::string ReadEntry(zip_t* archive, const std::string& archivePath, const std:
     const std::string tooLarge = archivePath + ": " + entry + " in the archive ";
     if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > maxSize) {
         throw ToolError(tooLarge + "declares " + std::to_string(stat.size) +
-                        " bytes, more than the limit of " + LimitText(maxSize));
+                        " bytes, more than the limit of " + SizeLimitText(maxSize));
     }
     const std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen(archive, entry.c_str(), 0));
     if (!file) throw ToolError(archivePath + ": cannot read " + entry + " in the archive");
@@ -111,7 +66,8 @@ std::string ReadEntry(zip_t* archive, const std::string& archivePath, const std:
         }
         if (read == 0) return bytes;
         if (bytes.size() + static_cast<std::size_t>(read) > maxSize) {
-            throw ToolError(tooLarge + "inflates to more than the limit of " + LimitText(maxSize));
+            throw ToolError(tooLarge + "inflates to more than the limit of " +
+                            SizeLimitText(maxSize));
         }
         bytes.append(buffer, static_cast<std::size_t>(read));
     }
@@ -190,10 +146,6 @@ void AddEntry(zip_t* archive, const char* name, const std::string& bytes, zip_in
 }
 
 }  // namespace
-
-std::string ReadFileBytes(const std::string& path, std::uint64_t maxSize) {
-    return ReadWholeFile(path, maxSize);
-}
 
 ScoreSource ReadScoreFile(const std::string& path, std::uint64_t maxSize) {
     return ReadScoreBytes(path == "-" ? "standard input" : path, ReadWholeFile(path, maxSize),

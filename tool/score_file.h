@@ -27,9 +27,6 @@ struct ScoreSource {
 // without a score. "-" reads standard input.
 ScoreSource ReadScoreFile(const std::string& path, std::uint64_t maxSize = kDefaultMaxSize);
 
-// The file's bytes as they are ("-": standard input), at most `maxSize`.
-std::string ReadFileBytes(const std::string& path, std::uint64_t maxSize = kDefaultMaxSize);
-
 // The same as ReadScoreFile for bytes already read; `name` is for messages.
 ScoreSource ReadScoreBytes(const std::string& name, std::string bytes,
                            std::uint64_t maxSize = kDefaultMaxSize);

@@ -39,6 +39,8 @@ engraving::RenderResult EngraveProcessedScore(ProcessedScore& processed,
     request.crop = options.crop;
     request.firstMeasure = processed.region.startMeasure - 1;
     request.lastMeasure = processed.region.endMeasure - 1;
+    request.timeLimit = options.timeLimit;
+    request.stop = options.stop;
     return engraving::RenderPictures(
         SerializeForPicture(processed.score, processed.results, processed.region), request,
         programs);
@@ -46,12 +48,16 @@ engraving::RenderResult EngraveProcessedScore(ProcessedScore& processed,
 
 std::vector<OutputFile> RenderProcessedScore(ProcessedScore& processed,
                                              const PictureOptions& options) {
-    const engraving::RenderResult result = EngraveProcessedScore(processed, options);
+    engraving::RenderResult result;
+    try {
+        result = EngraveProcessedScore(processed, options);
+    } catch (const ToolError& failure) {
+        throw ToolError(options.path + ": " + failure.what());
+    }
     for (const std::string& warning : result.warnings) {
         std::fprintf(stderr, "cantilexia: %s: the picture leaves out: %s\n", options.path.c_str(),
                      warning.c_str());
     }
-    if (!result.ok) throw ToolError(options.path + ": " + result.message);
 
     std::vector<OutputFile> files;
     if (result.pages.size() == 1) {

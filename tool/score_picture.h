@@ -3,6 +3,8 @@
 // note with the letter-name head its notehead record names.
 #pragma once
 
+#include <chrono>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,10 @@ struct PictureOptions {
     std::string paper = "a4";
     int resolution = 150;  // PNG only
     bool crop = false;     // the music alone in one cropped picture
+    // LilyPond's converter and LilyPond are each ended after this long; zero: no limit.
+    std::chrono::milliseconds timeLimit{0};
+    // A stop request ends the render, which then throws ToolError.
+    std::stop_token stop{};
 };
 
 // Throws ToolError when the picture's extension is not .svg, .png or .pdf,
@@ -28,7 +34,8 @@ const std::vector<std::string>& PaperSizes();
 
 // LilyPond's converter and LilyPond run on the processed score: the region's
 // measures of the parts it touches, as pages (or one cropped picture), with
-// the LilyPond source the converter wrote; failures come back in the result.
+// the LilyPond source the converter wrote. Throws ToolError with the
+// converter's or LilyPond's own account when either fails.
 engraving::RenderResult EngraveProcessedScore(ProcessedScore& processed,
                                               const PictureOptions& options,
                                               const engraving::EngravingPrograms& programs = {});

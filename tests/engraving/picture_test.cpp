@@ -3,9 +3,14 @@
 // record names, and failures of either program are reported, not hidden.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "demo_score.h"
@@ -21,6 +26,18 @@
 namespace {
 
 using namespace engraving_test;
+
+// The message of the ToolError that `work` throws; empty when it throws none.
+template <typename Work>
+std::string FailureOf(Work work) {
+    try {
+        work();
+    } catch (const cantilexia::ToolError& failure) {
+        return failure.what();
+    }
+    ADD_FAILURE() << "no ToolError thrown";
+    return {};
+}
 
 cantilexia::ProcessedScore ProcessDemo(cantilexia::NamingStyle style) {
     cantilexia::ProcessRequest request;
@@ -65,13 +82,46 @@ TEST(Picture, AFailingLilyPondGivesItsMessageAndNoPicture) {
     cantilexia::ProcessedScore processed = ProcessDemo(cantilexia::NamingStyle::kEnglish);
     engraving::EngravingPrograms programs;
     programs.lilypond = "false";
-    const engraving::RenderResult result = engraving::RenderPictures(
-        cantilexia::SerializeForPicture(processed.score, processed.results, processed.region), {},
-        programs);
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.message.find("LilyPond could not engrave"), std::string::npos)
-        << result.message;
-    EXPECT_TRUE(result.pages.empty());
+    const std::string message = FailureOf([&] {
+        engraving::RenderPictures(
+            cantilexia::SerializeForPicture(processed.score, processed.results, processed.region),
+            {}, programs);
+    });
+    EXPECT_NE(message.find("LilyPond could not engrave the score: false exited with status 1"),
+              std::string::npos)
+        << message;
+}
+
+TEST(Picture, AStoppedOrOverlongRenderEndsItsProgramAtOnce) {
+    cantilexia::ProcessedScore processed = ProcessDemo(cantilexia::NamingStyle::kEnglish);
+    // A converter that would take a minute.
+    const std::filesystem::path slow = std::filesystem::path(testing::TempDir()) / "slow-converter";
+    {
+        std::ofstream script(slow);
+        script << "#!/bin/sh\nexec sleep 60\n";
+    }
+    std::filesystem::permissions(slow, std::filesystem::perms::owner_all);
+    engraving::EngravingPrograms programs;
+    programs.python = slow.string();
+    const std::string musicxml =
+        cantilexia::SerializeForPicture(processed.score, processed.results, processed.region);
+    const auto started = std::chrono::steady_clock::now();
+    engraving::PictureRequest limited;
+    limited.timeLimit = std::chrono::milliseconds(200);
+    EXPECT_NE(FailureOf([&] {
+                  engraving::RenderPictures(musicxml, limited, programs);
+              }).find("ran past its time limit"),
+              std::string::npos);
+    std::stop_source stop;
+    engraving::PictureRequest stopped;
+    stopped.stop = stop.get_token();
+    std::jthread cancel([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop.request_stop();
+    });
+    EXPECT_EQ(FailureOf([&] { engraving::RenderPictures(musicxml, stopped, programs); }),
+              "the picture was cancelled");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 cantilexia::ProcessedScore ProcessFixture(const std::string& name,
@@ -145,7 +195,6 @@ TEST_P(PictureOfConstruct, DrawsEveryHeadOnceWithItsLetterAndTheConstruct) {
     const ConstructCase& c = GetParam();
     cantilexia::ProcessedScore processed = ProcessFixture(c.fixture);
     const engraving::RenderResult result = Engrave(processed);
-    ASSERT_TRUE(result.ok) << result.message;
     ExpectEachHeadOnce(processed, result);
     for (const std::string& expected : c.lilypond) {
         EXPECT_NE(result.lilypond.find(expected), std::string::npos) << "no " << expected << " in\n"
@@ -157,7 +206,6 @@ TEST_P(PictureOfConstruct, DrawsEveryHeadOnceWithItsLetterAndTheConstruct) {
     }
     if (c.pdfToo) {
         const engraving::RenderResult pdf = Engrave(processed, "picture.pdf");
-        ASSERT_TRUE(pdf.ok) << pdf.message;
         ASSERT_EQ(pdf.pages.size(), 1u);
         EXPECT_EQ(pdf.pages[0].bytes.rfind("%PDF-", 0), 0u);
         EXPECT_EQ(HeadsWritten(pdf.lilypond), HeadsOfRecords(processed));
@@ -214,7 +262,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Picture, ANestedTupletIsWrittenOnceInsideTheOther) {
     cantilexia::ProcessedScore processed = ProcessFixture("tuplets");
     const engraving::RenderResult result = Engrave(processed);
-    ASSERT_TRUE(result.ok) << result.message;
     const std::regex nested(R"(\\times 2/3\s*\{[^}]*g'4[^}]*a'4[^}]*\\times 2/3\s*\{)");
     EXPECT_TRUE(std::regex_search(result.lilypond, nested)) << result.lilypond;
     EXPECT_EQ(Occurrences(result.lilypond, "\\times"), 4u);
@@ -223,7 +270,6 @@ TEST(Picture, ANestedTupletIsWrittenOnceInsideTheOther) {
 TEST(Picture, ALongInstrumentNameStaysOnThePage) {
     cantilexia::ProcessedScore processed = ProcessFixture("part_group");
     const engraving::RenderResult result = Engrave(processed);
-    ASSERT_TRUE(result.ok) << result.message;
     // LilyPond's SVG places each text by a translation of its group.
     const std::regex name(
         R"re(<g transform="translate\((-?[\d.]+), -?[\d.]+\)">\s*<text[^>]*>\s*<tspan>Violino primo concertante</tspan>)re");
@@ -237,7 +283,6 @@ TEST(Picture, OnlyTheChosenMeasuresAreDrawnUnderTheirOwnNumbers) {
     selection.measures = std::pair<std::string, std::string>("18", "19");
     cantilexia::ProcessedScore processed = ProcessFixture("bars_from_17", selection);
     const engraving::RenderResult result = Engrave(processed);
-    ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(HeadsOfRecords(processed), 4u);  // bar 18: two halves; bar 19: two notes, a rest
     ExpectEachHeadOnce(processed, result);
     EXPECT_NE(result.lilypond.find("currentBarNumber = #18"), std::string::npos);
@@ -250,7 +295,6 @@ TEST(Picture, AnExcerptOpeningWithGraceNotesGetsGraceSkipsInTheOtherVoices) {
     selection.measures = std::pair<std::string, std::string>("2", "2");
     cantilexia::ProcessedScore processed = ProcessFixture("grace_start", selection);
     const engraving::RenderResult result = Engrave(processed);
-    ASSERT_TRUE(result.ok) << result.message;
     ExpectEachHeadOnce(processed, result);
     // The right hand opens with a sixteenth's grace; the left hand waits as
     // long, and the bar's own number is set before the grace.
@@ -303,7 +347,6 @@ TEST(Picture, ARecordChangedByHandShowsItsNewLetter) {
         cantilexia::ApplyNoteheads(processed.score, simhost::Host().Document(), processed.region);
     ASSERT_EQ(RecordedHead(processed.results.front()), "G");
     const engraving::RenderResult result = Engrave(processed);
-    ASSERT_TRUE(result.ok) << result.message;
     ExpectEachHeadOnce(processed, result);
     EXPECT_EQ(DrawnHeads(result.pages.front().bytes).at(first.note).text, "G");
 }
@@ -312,13 +355,10 @@ TEST(Picture, AFailingConverterGivesItsMessageAndNoPicture) {
     cantilexia::ProcessedScore processed = ProcessDemo(cantilexia::NamingStyle::kEnglish);
     engraving::EngravingPrograms programs;
     programs.python = "/nonexistent/python3";
-    const engraving::RenderResult result =
-        cantilexia::EngraveProcessedScore(processed, {.path = "demo.svg"}, programs);
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.message.find("LilyPond's converter could not convert"), std::string::npos)
-        << result.message;
-    EXPECT_NE(result.message.find("/nonexistent/python3"), std::string::npos) << result.message;
-    EXPECT_TRUE(result.pages.empty());
+    const std::string message = FailureOf(
+        [&] { cantilexia::EngraveProcessedScore(processed, {.path = "demo.svg"}, programs); });
+    EXPECT_NE(message.find("LilyPond's converter could not convert"), std::string::npos) << message;
+    EXPECT_NE(message.find("/nonexistent/python3"), std::string::npos) << message;
 }
 
 // A long score built here: one part, `measures` bars of four quarters.

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <pugixml.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "score_file.h"
 #include "score_processing.h"
+#include "whole_file.h"
 
 namespace tooltest {
 
@@ -22,10 +22,7 @@ inline std::string FixturePath(const std::string& name) {
 }
 
 inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return cantilexia::ReadWholeFile(path);
 }
 
 inline cantilexia::ProcessedScore Process(const std::string& fixture, cantilexia::NamingStyle style,

@@ -1,25 +1,18 @@
 #include "picture_rendering.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
-#include <system_error>
 #include <vector>
 
-#include "scratch_cleanup.h"
-
-extern char** environ;
+#include "child_process.h"
+#include "output_file.h"
+#include "scratch_folder.h"
+#include "tool_error.h"
+#include "whole_file.h"
 
 namespace engraving {
 namespace {
@@ -44,37 +37,6 @@ const FormatInfo& InfoOf(PictureFormat format) {
         if (info.format == format) return info;
     }
     return kFormats[0];
-}
-
-// A scratch folder of its own under the system's temporary folder, removed
-// with everything in it when the render is done, whatever happened.
-class ScratchDirectory {
-  public:
-    ScratchDirectory() {
-        std::error_code error;
-        std::string pattern =
-            (fs::temp_directory_path(error) / "cantilexia-render-XXXXXX").string();
-        if (!error && mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchDirectory() {
-        if (path_.empty()) return;
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-    std::optional<cantilexia::ScratchPath> watch_;
-};
-
-std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -127,39 +89,30 @@ std::vector<std::string> ConverterWarnings(const std::string& log) {
     return warnings;
 }
 
-// Runs the program with its arguments, no shell, in `directory`, standard
-// output and error into `logPath`. Answers the exit status, or -1 with
-// `problem` set.
-int RunProgram(const std::vector<std::string>& arguments, const fs::path& directory,
-               const fs::path& logPath, std::string& problem) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        problem = "cannot run " + arguments[0] + ": " + std::strerror(spawned);
-        return -1;
+// Runs one of the two programs in the scratch folder; throws ToolError with
+// its own account of a failure.
+std::string RunStep(std::vector<std::string> arguments, const fs::path& directory,
+                    const PictureRequest& request, const std::string& failure) {
+    cantilexia::ChildProgram program;
+    program.arguments = std::move(arguments);
+    program.directory = directory.string();
+    program.timeLimit = request.timeLimit;
+    program.stop = request.stop;
+    cantilexia::ChildOutcome outcome;
+    try {
+        outcome = cantilexia::RunChildProgram(program);
+    } catch (const cantilexia::ToolError& cannotStart) {
+        throw cantilexia::ToolError(failure + ": " + cannotStart.what());
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) {
-            problem = "lost the " + arguments[0] + " process: " + std::strerror(errno);
-            return -1;
-        }
+    if (outcome.end == cantilexia::ChildOutcome::End::kStopped) {
+        throw cantilexia::ToolError("the picture was cancelled");
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    problem = arguments[0] + " was ended by signal " + std::to_string(WTERMSIG(status));
-    return -1;
+    if (!outcome.Succeeded()) {
+        throw cantilexia::ToolError(failure + ": " +
+                                    fs::path(program.arguments[0]).filename().string() + " " +
+                                    outcome.Description() + FailureMessage(outcome.output));
+    }
+    return outcome.output;
 }
 
 // The page number of a file LilyPond wrote for one page ("score-3.svg",
@@ -188,7 +141,7 @@ std::vector<PicturePage> CollectPages(const fs::path& directory, const std::stri
         }
     }
     std::vector<PicturePage> pages;
-    for (const auto& [page, path] : found) pages.push_back({ReadWhole(path)});
+    for (const auto& [page, path] : found) pages.push_back({cantilexia::ReadWholeFile(path)});
     return pages;
 }
 
@@ -212,20 +165,8 @@ RenderResult RenderPictures(const std::string& musicxml, const PictureRequest& r
                             const EngravingPrograms& programs) {
     RenderResult result;
     const FormatInfo& info = InfoOf(request.format);
-    ScratchDirectory scratch;
-    if (scratch.Path().empty()) {
-        result.message =
-            std::string("cannot make a scratch folder for LilyPond: ") + std::strerror(errno);
-        return result;
-    }
-    {
-        std::ofstream out(scratch.Path() / "score.musicxml", std::ios::binary);
-        out << musicxml;
-        if (!out.flush()) {
-            result.message = "cannot write the score for LilyPond's converter";
-            return result;
-        }
-    }
+    const cantilexia::ScratchFolder scratch("cantilexia-render");
+    cantilexia::WriteOutput(scratch.File("score.musicxml").string(), musicxml);
 
     std::vector<std::string> convert = {programs.python,   ConverterScriptPath(),
                                         "--musicxml2ly",   programs.musicxml2ly,
@@ -235,41 +176,23 @@ RenderResult RenderPictures(const std::string& musicxml, const PictureRequest& r
     if (request.crop) convert.push_back("--one-page");
     convert.push_back("score.musicxml");
     convert.push_back("score.ly");
-    const fs::path converterLog = scratch.Path() / "converter.log";
-    std::string problem;
-    int status = RunProgram(convert, scratch.Path(), converterLog, problem);
-    const std::string converterOutput = ReadWhole(converterLog);
-    if (status != 0) {
-        result.message =
-            "LilyPond's converter could not convert the score: " +
-            (status < 0 ? problem : "musicxml2ly exited with status " + std::to_string(status)) +
-            FailureMessage(converterOutput);
-        return result;
-    }
+    const std::string converterOutput = RunStep(convert, scratch.Path(), request,
+                                                "LilyPond's converter could not convert the score");
     result.warnings = ConverterWarnings(converterOutput);
-    result.lilypond = ReadWhole(scratch.Path() / "score.ly");
+    result.lilypond = cantilexia::ReadWholeFile(scratch.File("score.ly"));
 
     std::vector<std::string> engrave = {programs.lilypond, info.option, "-dno-point-and-click",
                                         "-dresolution=" + std::to_string(request.resolution)};
     if (request.crop) engrave.push_back("-dcrop");
     engrave.insert(engrave.end(), {"-o", "score", "score.ly"});
-    const fs::path lilypondLog = scratch.Path() / "lilypond.log";
-    status = RunProgram(engrave, scratch.Path(), lilypondLog, problem);
-    if (status != 0) {
-        result.message =
-            "LilyPond could not engrave the score: " +
-            (status < 0 ? problem : "lilypond exited with status " + std::to_string(status)) +
-            FailureMessage(ReadWhole(lilypondLog));
-        return result;
-    }
+    const std::string lilypondOutput =
+        RunStep(engrave, scratch.Path(), request, "LilyPond could not engrave the score");
     result.pages =
         CollectPages(scratch.Path(), request.crop ? "score.cropped" : "score", info.extension);
     if (result.pages.empty()) {
-        result.message = "LilyPond could not engrave the score: it wrote no picture" +
-                         FailureMessage(ReadWhole(lilypondLog));
-        return result;
+        throw cantilexia::ToolError("LilyPond could not engrave the score: it wrote no picture" +
+                                    FailureMessage(lilypondOutput));
     }
-    result.ok = true;
     return result;
 }
 

@@ -7,7 +7,9 @@
 // and where they are written.
 #pragma once
 
+#include <chrono>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,10 @@ struct PictureRequest {
     // last measure of -1 shows everything from the first on.
     int firstMeasure = 0;
     int lastMeasure = -1;
+    // Each of the two programs is ended after this long; zero: no limit.
+    std::chrono::milliseconds timeLimit{0};
+    // A stop request ends the render: RenderPictures then throws.
+    std::stop_token stop{};
 };
 
 struct PicturePage {
@@ -35,9 +41,6 @@ struct PicturePage {
 };
 
 struct RenderResult {
-    bool ok = false;
-    // On failure: what went wrong, with the converter's or LilyPond's own lines.
-    std::string message;
     std::vector<PicturePage> pages;  // one for PDF and for a cropped picture
     std::string lilypond;            // the converter's LilyPond source
     // What the converter said it could not carry into the picture.
@@ -50,6 +53,9 @@ struct EngravingPrograms {
     std::string lilypond = "lilypond";        // looked up on the PATH
 };
 
+// Throws cantilexia::ToolError when either program cannot run or fails (with
+// its own lines), runs too long, or is stopped, and when LilyPond writes no
+// picture.
 RenderResult RenderPictures(const std::string& musicxml, const PictureRequest& request,
                             const EngravingPrograms& programs = {});
 
