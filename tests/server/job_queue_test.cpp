@@ -20,7 +20,7 @@ struct Gate {
     bool open = false;
 
     JobQueue::Work Work() {
-        return [this](const JobSpec& spec, const std::atomic<bool>&,
+        return [this](const JobSpec& spec, std::stop_token,
                       const std::function<void(JobStage)>& stage) {
             stage(JobStage::kPages);
             std::unique_lock<std::mutex> lock(mutex);

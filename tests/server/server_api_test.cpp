@@ -220,6 +220,13 @@ TEST(ServerQueue, CancelledJobsAreGoneAndAFullLineIsRefused) {
         ASSERT_TRUE(cancelled);
         EXPECT_EQ(json::parse(cancelled->body)["state"], "cancelled");
     }
+    // The running render is stopped: the one worker is free for the next job
+    // long before LilyPond would have drawn the pages and the PDF.
+    const auto cancelledAt = std::chrono::steady_clock::now();
+    json next = job;
+    next["pictures"] = false;
+    EXPECT_EQ(WaitDone(client, Submit(client, next))["state"], "done");
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, 4s);
     EXPECT_EQ(WaitDone(client, running)["state"], "cancelled");
     for (const std::string& id : {waiting, running}) {
         const auto after = client.Get("/api/jobs/" + id + "/score.musicxml");
@@ -227,6 +234,17 @@ TEST(ServerQueue, CancelledJobsAreGoneAndAFullLineIsRefused) {
         EXPECT_EQ(after->status, 410) << after->body;
         EXPECT_EQ(client.Get("/api/jobs/" + id + "/pages/1.svg")->status, 410);
     }
+}
+
+TEST(ServerQueue, ARenderPastItsTimeLimitFailsTheJob) {
+    ServeOptions options;
+    options.renderTimeLimit = 50ms;
+    Running server(options);
+    httplib::Client client = server.Client();
+    const json info = Body(client.Post("/api/scores/demo"), "demo");
+    const json failed = WaitDone(client, Submit(client, {{"score", info["id"]}}));
+    EXPECT_EQ(failed["state"], "failed");
+    EXPECT_NE(failed.value("error", "").find("time limit"), std::string::npos) << failed.dump();
 }
 
 TEST(ServerQueue, TwentyAtOnceAreAllAnswered) {

@@ -5,9 +5,8 @@
 
 namespace cantilexia::server {
 
-// Runs `xdg-open URL` (no shell) and does not wait for the browser; says on
-// standard error when it cannot be started or fails. Returns whether it
-// could be started.
-bool OpenInBrowser(const std::string& url);
+// Runs `xdg-open URL` (no shell, bounded in time) on a thread of its own and
+// returns at once; says on standard error when the browser does not start.
+void OpenInBrowser(const std::string& url);
 
 }  // namespace cantilexia::server

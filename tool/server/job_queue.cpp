@@ -12,7 +12,7 @@ struct JobQueue::Job {
     JobSpec spec;
     JobState state = JobState::kQueued;
     JobStage stage = JobStage::kProcessing;
-    std::atomic<bool> stop{false};
+    std::stop_source stop;
     std::string error;
     std::shared_ptr<const JobResult> result;
     std::chrono::steady_clock::time_point finishedAt;
@@ -58,7 +58,7 @@ JobQueue::~JobQueue() {
         closing_ = true;
         for (const auto& job : line_) job->state = JobState::kCancelled;
         line_.clear();
-        for (auto& [id, job] : jobs_) job->stop = true;
+        for (auto& [id, job] : jobs_) job->stop.request_stop();
     }
     ready_.notify_all();
     for (std::thread& worker : workers_) worker.join();
@@ -110,7 +110,7 @@ bool JobQueue::Cancel(const std::string& id) {
     } else if (job.state != JobState::kRunning) {
         return true;
     }
-    job.stop = true;
+    job.stop.request_stop();
     job.state = JobState::kCancelled;
     job.spec.source.text.clear();
     job.finishedAt = std::chrono::steady_clock::now();
@@ -137,7 +137,8 @@ void JobQueue::Serve() {
         std::shared_ptr<const JobResult> result;
         std::string error;
         try {
-            result = std::make_shared<const JobResult>(work_(job->spec, job->stop, stage));
+            result =
+                std::make_shared<const JobResult>(work_(job->spec, job->stop.get_token(), stage));
         } catch (const ToolError& failure) {
             error = failure.what();
         } catch (const std::exception& failure) {

@@ -9,7 +9,6 @@
 // others finished while its page was busy.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,8 +52,8 @@ struct JobStatus {
 
 class JobQueue {
   public:
-    // The work of one job; the stop flag is set when the job is cancelled.
-    using Work = std::function<JobResult(const JobSpec&, const std::atomic<bool>& stop,
+    // The work of one job; a stop is requested when the job is cancelled.
+    using Work = std::function<JobResult(const JobSpec&, std::stop_token stop,
                                          const std::function<void(JobStage)>& stage)>;
 
     JobQueue(const JobLimits& limits, Work work);

@@ -26,10 +26,6 @@ std::string SummaryText(const ProcessedScore& processed) {
     return text;
 }
 
-bool Stopped(const JobHooks& hooks) {
-    return hooks.stop != nullptr && hooks.stop->load();
-}
-
 void Tell(const JobHooks& hooks, JobStage stage) {
     if (hooks.stage) hooks.stage(stage);
 }
@@ -40,8 +36,9 @@ engraving::RenderResult Engrave(ProcessedScore& processed, const std::string& pa
                                 const JobHooks& hooks, JobResult& result) {
     PictureOptions options;
     options.path = path;
+    options.timeLimit = hooks.timeLimit;
+    options.stop = hooks.stop;
     engraving::RenderResult rendered = EngraveProcessedScore(processed, options, hooks.programs);
-    if (!rendered.ok) throw ToolError(path + ": " + rendered.message);
     if (rendered.pages.empty()) throw ToolError(path + ": LilyPond drew no page");
     for (const std::string& warning : rendered.warnings) {
         const std::string line = "the picture leaves out: " + warning;
@@ -85,13 +82,13 @@ JobResult RunScoreJob(const JobSpec& spec, const JobHooks& hooks) {
     result.summary = SummaryText(*processed);
     result.notesChanged = NotesChanged(*processed);
     for (const std::string& warning : processed->warnings) result.warnings.push_back(warning);
-    if (!spec.pictures || Stopped(hooks)) return result;
+    if (!spec.pictures || hooks.stop.stop_requested()) return result;
 
     Tell(hooks, JobStage::kPages);
     for (engraving::PicturePage& page : Engrave(*processed, stem + ".svg", hooks, result).pages) {
         result.pages.push_back(std::move(page.bytes));
     }
-    if (Stopped(hooks)) return result;
+    if (hooks.stop.stop_requested()) return result;
     Tell(hooks, JobStage::kPdf);
     result.pdf = std::move(Engrave(*processed, stem + ".pdf", hooks, result).pages.front().bytes);
     return result;

@@ -4,9 +4,10 @@
 // its part runs under the host lock; the engraving runs outside it.
 #pragma once
 
-#include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,15 @@ std::mutex& HostMutex();
 
 struct JobHooks {
     std::function<void(JobStage)> stage;
-    const std::atomic<bool>* stop = nullptr;  // set: no further stage is begun
+    // A stop request ends a running LilyPond and begins no further stage.
+    std::stop_token stop;
+    // LilyPond's converter and LilyPond are each ended after this long.
+    std::chrono::milliseconds timeLimit{0};
     engraving::EngravingPrograms programs;
 };
 
 // Throws ToolError with the message the command line gives for the same
-// score; returns early, with what was made so far, once `stop` is set.
+// score, or when the engraving runs too long or is stopped.
 JobResult RunScoreJob(const JobSpec& spec, const JobHooks& hooks);
 
 }  // namespace cantilexia::server

@@ -45,12 +45,13 @@ struct Server::Parts {
         : options(chosen),
           scores(),
           jobs(chosen.limits,
-               [programs = chosen.programs](const JobSpec& spec, const std::atomic<bool>& stop,
-                                            const std::function<void(JobStage)>& stage) {
+               [chosen](const JobSpec& spec, std::stop_token stop,
+                        const std::function<void(JobStage)>& stage) {
                    JobHooks hooks;
                    hooks.stage = stage;
-                   hooks.stop = &stop;
-                   hooks.programs = programs;
+                   hooks.stop = std::move(stop);
+                   hooks.timeLimit = chosen.renderTimeLimit;
+                   hooks.programs = chosen.programs;
                    return RunScoreJob(spec, hooks);
                }),
           api{scores, jobs, chosen.maxSize, simhost::Host().maxLayers} {}

@@ -2,6 +2,7 @@
 // page and answers its API (api.h), for this computer's browser only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@ struct ServeOptions {
     int port = kDefaultPort;  // 0: a free port
     std::uint64_t maxSize = kDefaultMaxSize;
     JobLimits limits;
+    // LilyPond's converter and LilyPond are each ended after this long.
+    std::chrono::milliseconds renderTimeLimit{std::chrono::seconds(120)};
     engraving::EngravingPrograms programs;
 };
 
