@@ -208,6 +208,9 @@ TEST(ServerQueue, CancelledJobsAreGoneAndAFullLineIsRefused) {
     const json info = Body(client.Post("/api/scores/demo"), "demo");
     const json job = {{"score", info["id"]}};
     const std::string running = Submit(client, job);  // with pictures: it takes a while
+    while (Body(client.Get("/api/jobs/" + running), "running").value("state", "") == "queued") {
+        std::this_thread::sleep_for(10ms);
+    }
     const std::string waiting = Submit(client, job);
     EXPECT_EQ(Body(client.Get("/api/jobs/" + waiting), "waiting")["place"], 1);
     const auto full = client.Post("/api/jobs", job.dump(), "application/json");
