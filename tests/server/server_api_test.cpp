@@ -181,6 +181,9 @@ TEST(ServerRefusals, EachIsAnsweredWithItsReason) {
     check({"path in name", 400, "without a folder"},
           client.Post("/api/scores?name=..%2F..%2Fetc%2Fpasswd.xml", DemoScore().text,
                       "application/octet-stream"));
+    check(
+        {"name not in UTF-8", 422, "demo\xEF\xBF\xBD.xml"},
+        client.Post("/api/scores?name=demo%FF.xml", "<score-partwise", "application/octet-stream"));
     check({"foreign origin", 403, "another web site"},
           client.Post("/api/scores/demo", httplib::Headers{{"Origin", "http://evil.example"}}, "",
                       "text/plain"));

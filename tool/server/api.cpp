@@ -18,9 +18,10 @@ using nlohmann::json;
 constexpr const char* kJsonType = "application/json";
 constexpr const char* kJobPath = R"(/api/jobs/([0-9a-f]{32}))";
 
+// A byte that is not UTF-8 (in a file's name, say) is sent as U+FFFD.
 void SetJson(httplib::Response& response, int status, const json& body) {
     response.status = status;
-    response.set_content(body.dump(), kJsonType);
+    response.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), kJsonType);
 }
 
 json InfoJson(const ScoreInfo& info) {
