@@ -10,6 +10,7 @@
 
 #include "demo_score.h"
 #include "server.h"
+#include "tool_error.h"
 #include "tool_support.h"
 
 namespace cantilexia::server {
@@ -194,6 +195,11 @@ TEST(ServerRefusals, EachIsAnsweredWithItsReason) {
           client.Get("/api/jobs/0123456789abcdef0123456789abcdef"));
     check({"not json", 400, "not a JSON object"},
           client.Post("/api/jobs", "score=1", "application/x-www-form-urlencoded"));
+    // A second server on the same port is refused, not let share it.
+    ServeOptions same;
+    same.port = server.port();
+    Server second(same);
+    EXPECT_THROW(second.Bind(), ToolError);
     // The server's own origin, and the page itself, are served.
     const auto page = client.Get("/", httplib::Headers{{"Origin", "http://" + own}});
     ASSERT_TRUE(page);

@@ -69,8 +69,12 @@ Server::Server(const ServeOptions& options) : parts_(std::make_unique<Parts>(opt
     httplib::Server& http = parts_->http;
     Parts& parts = *parts_;
     http.set_default_headers(kHeaders);
+    // The address may be taken again at once after a restart, but never
+    // shared with another server on the same port (the library's own
+    // options would let a second one share it).
     http.set_socket_options([&parts](socket_t socket) {
-        httplib::default_socket_options(socket);
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         parts.listening = socket;
     });
     http.set_payload_max_length(static_cast<std::size_t>(options.maxSize));
