@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The page in a headless Chromium: a broken score shows its message beside
-its name; the demo score, with Northern European names, comes back as pages
+"""The page in a headless Chromium: the demo address reads the demo score;
+a broken score shows its message beside its name; the demo score, with Northern European names, comes back as pages
 whose letter heads are text (H for B natural), with the downloads offered.
 
     browser_test.py PROGRAM DEMO_SCORE [--screenshot PNG]
@@ -52,8 +52,12 @@ def main():
         driver = browser(os.path.join(scratch, "profile"))
         try:
             wait = WebDriverWait(driver, 240)
-            driver.get(served.url)
+            # The address `serve --demo` opens reads the built-in demo score.
+            driver.get(served.url + "#demo")
             check("Letter names" in driver.title, "the page's title: " + driver.title)
+            wait.until(shown.visibility_of_element_located((By.ID, "step-choices")))
+            status = driver.find_element(By.ID, "score-status").text
+            check(status.startswith("Read demo.musicxml: 8 measures, 3 staves"), status)
 
             broken = os.path.join(scratch, "broken.musicxml")
             with open(broken, "w") as out:
