@@ -107,12 +107,12 @@ bool JobQueue::Cancel(const std::string& id) {
     Job& job = *found->second;
     if (job.state == JobState::kQueued) {
         line_.erase(std::find(line_.begin(), line_.end(), found->second));
+        job.spec.source.text.clear();  // a running job's worker still reads it
     } else if (job.state != JobState::kRunning) {
         return true;
     }
     job.stop.request_stop();
     job.state = JobState::kCancelled;
-    job.spec.source.text.clear();
     job.finishedAt = std::chrono::steady_clock::now();
     finished_.push_back(job.id);
     return true;
@@ -146,13 +146,13 @@ void JobQueue::Serve() {
         }
         std::lock_guard<std::mutex> lock(mutex_);
         --running_;
+        job->spec.source.text.clear();
         if (job->state == JobState::kCancelled) continue;  // its results are dropped
         job->state = error.empty() ? JobState::kDone : JobState::kFailed;
         job->bytes = result ? SizeOf(*result) : 0;
         finishedBytes_ += job->bytes;
         job->result = std::move(result);
         job->error = std::move(error);
-        job->spec.source.text.clear();
         job->finishedAt = std::chrono::steady_clock::now();
         finished_.push_back(job->id);
     }
