@@ -72,13 +72,15 @@ JobResult RunScoreJob(const JobSpec& spec, const JobHooks& hooks) {
     JobResult result;
     Tell(hooks, JobStage::kProcessing);
     std::unique_ptr<ProcessedScore> processed;
+    const std::string stem = DownloadName(spec.name, "");
     {
         const std::lock_guard<std::mutex> lock(HostMutex());
         processed = std::make_unique<ProcessedScore>(ProcessScore(spec.source, spec.request));
+        // Also under the lock: the archive library converts the entries'
+        // time with localtime, whose result is shared by all threads.
+        result.mxl = WriteScoreArchive(stem + ".musicxml", processed->output);
     }
     result.musicxml = processed->output;
-    const std::string stem = DownloadName(spec.name, "");
-    result.mxl = WriteScoreArchive(stem + ".musicxml", processed->output);
     result.summary = SummaryText(*processed);
     result.notesChanged = NotesChanged(*processed);
     for (const std::string& warning : processed->warnings) result.warnings.push_back(warning);
