@@ -12,6 +12,7 @@
 //   cantilexia apply INPUT... --out-dir DIR [--recursive] [--suffix TEXT] [--jobs N]
 //                          [the same options but -o, --report, --render]
 //   cantilexia demo [the options of one input]
+//   cantilexia serve [--port N] [--open] [--demo] [--max-size SIZE]
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cmath>
@@ -31,6 +32,8 @@
 #include "score_picture.h"
 #include "score_processing.h"
 #include "scratch_cleanup.h"
+#include "server/browser.h"
+#include "server/server.h"
 #include "tool_error.h"
 
 namespace {
@@ -295,6 +298,40 @@ int Run(cantilexia::ScoreSource source, const cantilexia::ProcessRequest& reques
     return 0;
 }
 
+struct ServeCommand {
+    cantilexia::server::ServeOptions options;
+    bool open = false;
+    bool demo = false;
+};
+
+void AddServeOptions(CLI::App& command, ServeCommand& serve) {
+    command
+        .add_option("--port", serve.options.port,
+                    "The port on 127.0.0.1 to listen on; 0 for any free one")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
+    command.add_flag("--open", serve.open, "Open the page in the browser (xdg-open)");
+    command.add_flag("--demo", serve.demo, "Open the page with the demo score read");
+    command
+        .add_option("--max-size", serve.options.maxSize,
+                    "Largest score file, and largest archive entry as it inflates, to accept")
+        ->transform(CLI::AsSizeValue(false))
+        ->default_str("512MB");
+}
+
+// Answers until the program is stopped (Ctrl+C).
+int Serve(const ServeCommand& serve) {
+    cantilexia::server::Server server(serve.options);
+    server.Bind();
+    const std::string url = server.Url() + (serve.demo ? "#demo" : "");
+    std::printf("cantilexia: serving on %s\n", url.c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "cantilexia: open that address in your browser; Ctrl+C stops\n");
+    if (serve.open) cantilexia::server::OpenInBrowser(url);
+    server.Run();
+    return 0;
+}
+
 bool IsBatch(const Options& options) {
     std::error_code error;
     return options.inputs.size() > 1 || !options.outDir.empty() ||
@@ -363,6 +400,10 @@ int main(int argc, char** argv) {
     AddBatchOptions(*apply, options);
     CLI::App* demo = app.add_subcommand("demo", "Process the built-in demo score");
     AddCommonOptions(*demo, options);
+    ServeCommand serveCommand;
+    CLI::App* serve = app.add_subcommand(
+        "serve", "Show a page in the browser, on this computer only, to process scores");
+    AddServeOptions(*serve, serveCommand);
 
     cantilexia::ProcessRequest request;
     bool batch = false;
@@ -379,6 +420,7 @@ int main(int argc, char** argv) {
 
     simhost::PresentAs("FINALE.EXE");
     try {
+        if (serve->parsed()) return Serve(serveCommand);
         if (batch) return cantilexia::RunBatch(batchRequest);
         if (demo->parsed()) return Run(cantilexia::DemoScore(), request, options);
         return Run(cantilexia::ReadScoreFile(options.inputs.front(), options.maxSize), request,

@@ -22,6 +22,8 @@ packages=(
   valgrind
   lilypond
   python3
+  libcpp-httplib-dev nlohmann-json3-dev
+  chromium chromium-driver python3-selenium
 )
 
 missing=()
