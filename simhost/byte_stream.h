@@ -16,9 +16,7 @@ class ByteWriter {
   public:
     explicit ByteWriter(std::vector<std::uint8_t>& out) : out_(out) {}
     void Integer(std::int64_t value, int width) {
-        std::uint8_t bytes[8];
-        for (int i = 0; i < width; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-        out_.insert(out_.end(), bytes, bytes + width);
+        for (int i = 0; i < width; ++i) out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     }
     void Bytes(const void* data, std::size_t size) {
         Integer(static_cast<std::int64_t>(size), 4);
