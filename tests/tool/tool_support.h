@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -118,7 +119,9 @@ class FolderTest : public testing::Test {
         // A parameterised test's name holds a slash.
         std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '_');
-        dir_ = std::filesystem::temp_directory_path() / (prefix_ + name);
+        // The process's number keeps two checkouts testing at once apart.
+        dir_ = std::filesystem::temp_directory_path() /
+               (prefix_ + name + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
