@@ -21,23 +21,11 @@
 #include "score_processing.h"
 #include "sim_tags.h"
 #include "simhost.h"
-#include "tool_error.h"
+#include "tool_error_of.h"
 
 namespace {
 
 using namespace engraving_test;
-
-// The message of the ToolError that `work` throws; empty when it throws none.
-template <typename Work>
-std::string FailureOf(Work work) {
-    try {
-        work();
-    } catch (const cantilexia::ToolError& failure) {
-        return failure.what();
-    }
-    ADD_FAILURE() << "no ToolError thrown";
-    return {};
-}
 
 cantilexia::ProcessedScore ProcessDemo(cantilexia::NamingStyle style) {
     cantilexia::ProcessRequest request;
@@ -82,7 +70,7 @@ TEST(Picture, AFailingLilyPondGivesItsMessageAndNoPicture) {
     cantilexia::ProcessedScore processed = ProcessDemo(cantilexia::NamingStyle::kEnglish);
     engraving::EngravingPrograms programs;
     programs.lilypond = "false";
-    const std::string message = FailureOf([&] {
+    const std::string message = tooltest::ToolErrorOf([&] {
         engraving::RenderPictures(
             cantilexia::SerializeForPicture(processed.score, processed.results, processed.region),
             {}, programs);
@@ -108,7 +96,7 @@ TEST(Picture, AStoppedOrOverlongRenderEndsItsProgramAtOnce) {
     const auto started = std::chrono::steady_clock::now();
     engraving::PictureRequest limited;
     limited.timeLimit = std::chrono::milliseconds(200);
-    EXPECT_NE(FailureOf([&] {
+    EXPECT_NE(tooltest::ToolErrorOf([&] {
                   engraving::RenderPictures(musicxml, limited, programs);
               }).find("ran past its time limit"),
               std::string::npos);
@@ -119,8 +107,9 @@ TEST(Picture, AStoppedOrOverlongRenderEndsItsProgramAtOnce) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         stop.request_stop();
     });
-    EXPECT_EQ(FailureOf([&] { engraving::RenderPictures(musicxml, stopped, programs); }),
-              "the picture was cancelled");
+    EXPECT_EQ(
+        tooltest::ToolErrorOf([&] { engraving::RenderPictures(musicxml, stopped, programs); }),
+        "the picture was cancelled");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
@@ -353,7 +342,7 @@ TEST(Picture, AFailingConverterGivesItsMessageAndNoPicture) {
     cantilexia::ProcessedScore processed = ProcessDemo(cantilexia::NamingStyle::kEnglish);
     engraving::EngravingPrograms programs;
     programs.python = "/nonexistent/python3";
-    const std::string message = FailureOf(
+    const std::string message = tooltest::ToolErrorOf(
         [&] { cantilexia::EngraveProcessedScore(processed, {.path = "demo.svg"}, programs); });
     EXPECT_NE(message.find("LilyPond's converter could not convert"), std::string::npos) << message;
     EXPECT_NE(message.find("/nonexistent/python3"), std::string::npos) << message;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tool_error.h"
+#include "tool_error_of.h"
 
 namespace {
 
@@ -55,13 +55,8 @@ TEST(ChildProgram, ASignalIsToldApartFromAnExit) {
 TEST(ChildProgram, AProgramThatCannotStartThrows) {
     ChildProgram missing;
     missing.arguments = {"/nonexistent/program"};
-    try {
-        RunChildProgram(missing);
-        FAIL() << "no error";
-    } catch (const cantilexia::ToolError& failure) {
-        EXPECT_EQ(std::string(failure.what()),
-                  "cannot run /nonexistent/program: No such file or directory");
-    }
+    EXPECT_EQ(tooltest::ToolErrorOf([&] { RunChildProgram(missing); }),
+              "cannot run /nonexistent/program: No such file or directory");
 }
 
 }  // namespace

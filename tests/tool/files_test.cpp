@@ -18,6 +18,7 @@
 #include "report.h"
 #include "scratch_cleanup.h"
 #include "tool_error.h"
+#include "tool_error_of.h"
 #include "tool_support.h"
 
 namespace {
@@ -178,13 +179,12 @@ TEST_F(FilesTest, MessagesNameTheLineOfTheFile) {
                                                  (static_cast<unsigned char>(broken[++k]) & 0x3F));
             }
         }
-        try {
-            cantilexia::ProcessScore(cantilexia::ReadScoreBytes("broken.musicxml", bytes), {});
-            ADD_FAILURE() << "no error";
-        } catch (const cantilexia::ToolError& error) {
-            EXPECT_NE(std::string(error.what()).find("broken.musicxml:35: malformed XML"),
-                      std::string::npos)
-                << "what: " << error.what();
+        {
+            const std::string message = tooltest::ToolErrorOf([&] {
+                cantilexia::ProcessScore(cantilexia::ReadScoreBytes("broken.musicxml", bytes), {});
+            });
+            EXPECT_NE(message.find("broken.musicxml:35: malformed XML"), std::string::npos)
+                << message;
         }
     }
     // Line breaks right after element and attribute names and inside
@@ -196,26 +196,24 @@ TEST_F(FilesTest, MessagesNameTheLineOfTheFile) {
         "<attributes><divisions>1</divisions></attributes>\n<note\n>"
         "<staff>3</staff><pitch><step>C</step><octave>4</octave></pitch></note>\n"
         "</measure>\n</part>\n</score-partwise>\n";
-    try {
-        cantilexia::ProcessScore(cantilexia::ReadScoreBytes("spread.musicxml", spread), {});
-        ADD_FAILURE() << "no error";
-    } catch (const cantilexia::ToolError& error) {
-        EXPECT_NE(std::string(error.what()).find("spread.musicxml:11: a note on staff 3"),
-                  std::string::npos)
-            << "what: " << error.what();
+    {
+        const std::string message = tooltest::ToolErrorOf([&] {
+            cantilexia::ProcessScore(cantilexia::ReadScoreBytes("spread.musicxml", spread), {});
+        });
+        EXPECT_NE(message.find("spread.musicxml:11: a note on staff 3"), std::string::npos)
+            << message;
     }
     // Bytes that are not valid in the declared encoding.
-    try {
-        cantilexia::ProcessScore(
-            cantilexia::ReadScoreBytes(
-                "odd.musicxml", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<a>\xE9</a>"),
-            {});
-        ADD_FAILURE() << "no error";
-    } catch (const cantilexia::ToolError& error) {
-        EXPECT_NE(
-            std::string(error.what()).find("odd.musicxml:2: malformed text: not valid US-ASCII"),
-            std::string::npos)
-            << "what: " << error.what();
+    {
+        const std::string message = tooltest::ToolErrorOf([&] {
+            cantilexia::ProcessScore(
+                cantilexia::ReadScoreBytes(
+                    "odd.musicxml", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<a>\xE9</a>"),
+                {});
+        });
+        EXPECT_NE(message.find("odd.musicxml:2: malformed text: not valid US-ASCII"),
+                  std::string::npos)
+            << message;
     }
 }
 

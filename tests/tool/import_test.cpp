@@ -11,6 +11,7 @@
 #include "simhost.h"
 #include "spelled_pitch.h"
 #include "tool_error.h"
+#include "tool_error_of.h"
 #include "tool_support.h"
 
 namespace {
@@ -204,12 +205,8 @@ TEST(Import, RefusesCountsBeyondAnyMeasureWithTheToolsError) {
             R"(<score-partwise><part-list/><part id="P"><measure><attributes><divisions>1</divisions></attributes>)" +
             c.measure + "</measure></part></score-partwise>";
         simhost::SimDocument document;
-        try {
-            Import(text, document);
-            ADD_FAILURE() << "imported";
-        } catch (const cantilexia::ToolError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-        }
+        const std::string message = tooltest::ToolErrorOf([&] { Import(text, document); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
     }
 }
 

@@ -30,8 +30,9 @@ void Tell(const JobHooks& hooks, JobStage stage) {
     if (hooks.stage) hooks.stage(stage);
 }
 
-// The pages or the PDF; a failure of the converter or LilyPond is the job's
-// failure, with their own message.
+// The pages or the PDF (at least one page: the engraving throws when LilyPond
+// draws none); a failure of the converter or LilyPond is the job's failure,
+// with their own message.
 engraving::RenderResult Engrave(ProcessedScore& processed, const std::string& path,
                                 const JobHooks& hooks, JobResult& result) {
     PictureOptions options;
@@ -39,7 +40,6 @@ engraving::RenderResult Engrave(ProcessedScore& processed, const std::string& pa
     options.timeLimit = hooks.timeLimit;
     options.stop = hooks.stop;
     engraving::RenderResult rendered = EngraveProcessedScore(processed, options, hooks.programs);
-    if (rendered.pages.empty()) throw ToolError(path + ": LilyPond drew no page");
     for (const std::string& warning : rendered.warnings) {
         const std::string line = "the picture leaves out: " + warning;
         bool seen = false;
