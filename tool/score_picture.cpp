@@ -55,8 +55,8 @@ std::vector<OutputFile> RenderProcessedScore(ProcessedScore& processed,
         throw ToolError(options.path + ": " + failure.what());
     }
     for (const std::string& warning : result.warnings) {
-        std::fprintf(stderr, "cantilexia: %s: the picture leaves out: %s\n", options.path.c_str(),
-                     warning.c_str());
+        std::fprintf(stderr, "cantilexia: %s: %s\n", options.path.c_str(),
+                     engraving::WarningLine(warning).c_str());
     }
 
     std::vector<OutputFile> files;

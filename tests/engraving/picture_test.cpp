@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <stop_token>
 #include <string>
@@ -243,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConstructCase{"tuplet_unclosed", {"e''8*2/3"}, {}, false},
         ConstructCase{"metronome_note_equals_note", {"\\note {2} #UP = "}, {}, false},
         // Read in UTF-16, handed to the converter in UTF-8.
-        ConstructCase{"utf16", {"title =  \"Chanson d'été\""}, {"Flûte"}, false}),
+        ConstructCase{"utf16", {"\"Chanson d'été\""}, {"Flûte"}, false}),
     [](const testing::TestParamInfo<ConstructCase>& param) {
         return std::string(param.param.fixture);
     });
@@ -265,6 +266,43 @@ TEST(Picture, ALongInstrumentNameStaysOnThePage) {
     std::smatch match;
     ASSERT_TRUE(std::regex_search(result.pages.front().bytes, match, name));
     EXPECT_GE(std::stod(match[1].str()), 0.0);
+}
+
+// Where LilyPond's SVG draws the text `word`: the translation of its group.
+std::optional<std::pair<double, double>> PlaceOfText(const std::string& svg,
+                                                     const std::string& word) {
+    const std::regex text(
+        R"re(<g transform="translate\((-?[\d.]+), (-?[\d.]+)\)">\s*<text[^>]*>\s*<tspan>)re" +
+        word + "</tspan>");
+    std::smatch match;
+    if (!std::regex_search(svg, match, text)) return std::nullopt;
+    return std::pair{std::stod(match[1].str()), std::stod(match[2].str())};
+}
+
+TEST(Picture, ATitleWiderThanThePageWrapsWithinIt) {
+    cantilexia::ProcessedScore processed = ProcessFixture("long_title");
+    const engraving::RenderResult result = Engrave(processed);
+    const std::string& svg = result.pages.front().bytes;
+    std::smatch viewBox;
+    ASSERT_TRUE(
+        std::regex_search(svg, viewBox, std::regex(R"(viewBox="[-\d.]+ [-\d.]+ ([\d.]+))")));
+    const double width = std::stod(viewBox[1].str());
+    const auto first = PlaceOfText(svg, "Suite");
+    const auto last = PlaceOfText(svg, "Overture");
+    ASSERT_TRUE(first && last) << "the title is not set word by word";
+    EXPECT_GE(first->first, 0.0);
+    EXPECT_LT(last->first, width * 0.9);
+    EXPECT_GT(last->second, first->second) << "the title stays on one line";
+}
+
+TEST(Picture, TheConvertersWarningsAreKeptOnceWithoutItsObjectAddresses) {
+    // The converter warns of the repeat's marker with the address of its
+    // object, which differs from run to run.
+    cantilexia::ProcessedScore processed = ProcessFixture("long_title");
+    const engraving::RenderResult result = Engrave(processed);
+    ASSERT_EQ(result.warnings.size(), 1u);
+    EXPECT_NE(result.warnings.front().find("RepeatMarker"), std::string::npos);
+    EXPECT_EQ(result.warnings.front().find(" at 0x"), std::string::npos);
 }
 
 TEST(Picture, OnlyTheChosenMeasuresAreDrawnUnderTheirOwnNumbers) {

@@ -380,6 +380,21 @@ class Extension:
 
         credit.find_type = find_type
 
+    def hook_titles(self):
+        """A title is set on a line of its own, centred; one longer than the
+        line (a credit of the whole page's top, say) would run off both sides
+        of the page and into the music below, so titles wrap within the
+        line instead."""
+        header = self.musicexp.Header
+        original = header.format_header_strings
+
+        def format_header_strings(self, key, value, printer):
+            if key in WRAPPED_TITLES and "\n" not in value and value.startswith('"'):
+                value = "\\markup \\wordwrap-string " + value
+            original(self, key, value, printer)
+
+        header.format_header_strings = format_header_strings
+
     def hook_nested_tuplets(self):
         """The converter groups each tuplet on its own, so that the notes of
         a tuplet inside another are written twice, once in each. Here a
@@ -474,8 +489,12 @@ class Extension:
         self.hook_metronome()
         self.hook_key_modes()
         self.hook_credits()
+        self.hook_titles()
         self.hook_opening_graces()
 
+
+# Header fields LilyPond sets centred on a line of their own.
+WRAPPED_TITLES = ("title", "subtitle", "subsubtitle")
 
 # Children of <attributes> in the order MusicXML writes them, and whether
 # several of a kind stand side by side, told apart by their number attribute.

@@ -43,9 +43,15 @@ struct PicturePage {
 struct RenderResult {
     std::vector<PicturePage> pages;  // one for PDF and for a cropped picture
     std::string lilypond;            // the converter's LilyPond source
-    // What the converter said it could not carry into the picture.
+    // The converter's warnings: what it could not carry into the picture,
+    // or read in a way of its own. Not every one changes the picture.
     std::vector<std::string> warnings;
 };
+
+// A converter's warning as the tool tells it to the user.
+inline std::string WarningLine(const std::string& warning) {
+    return "the converter warns: " + warning;
+}
 
 struct EngravingPrograms {
     std::string python = "python3";

@@ -41,7 +41,7 @@ engraving::RenderResult Engrave(ProcessedScore& processed, const std::string& pa
     options.stop = hooks.stop;
     engraving::RenderResult rendered = EngraveProcessedScore(processed, options, hooks.programs);
     for (const std::string& warning : rendered.warnings) {
-        const std::string line = "the picture leaves out: " + warning;
+        const std::string line = engraving::WarningLine(warning);
         bool seen = false;
         for (const std::string& known : result.warnings) seen = seen || known == line;
         if (!seen) result.warnings.push_back(line);
