@@ -22,19 +22,30 @@ std::optional<Record> StoredRecord(const SimDocument& document, std::uint32_t ta
     return record;
 }
 
-}  // namespace
-
-std::vector<EDTNoteheadMod> NoteheadModsOf(const SimDocument& document, std::int32_t entryNumber,
-                                           std::int16_t noteID) {
-    std::vector<EDTNoteheadMod> found;
+// Calls `found` with each of the note's notehead modifications in increment
+// order until it answers false.
+template <typename Found>
+void ForEachNoteheadMod(const SimDocument& document, std::int32_t entryNumber, std::int16_t noteID,
+                        Found found) {
     for (std::int16_t inci = 0; inci < 0x7FFF; ++inci) {
         EDataID id = EntryDetailDataID(entryNumber, inci);
         bool present = false;
         const auto record = StoredRecord<EDTNoteheadMod>(document, tags::kNoteheadMod, id, present);
-        if (!present) break;
-        if (record && record->noteID == noteID) found.push_back(*record);
+        if (!present) return;
+        if (record && record->noteID == noteID && !found(*record)) return;
     }
-    return found;
+}
+
+}  // namespace
+
+std::vector<EDTNoteheadMod> NoteheadModsOf(const SimDocument& document, std::int32_t entryNumber,
+                                           std::int16_t noteID) {
+    std::vector<EDTNoteheadMod> records;
+    ForEachNoteheadMod(document, entryNumber, noteID, [&](const EDTNoteheadMod& record) {
+        records.push_back(record);
+        return true;
+    });
+    return records;
 }
 
 bool IsLetterNameHead(const SimDocument& document, const EDTNoteheadMod& record) {
@@ -45,9 +56,13 @@ bool IsLetterNameHead(const SimDocument& document, const EDTNoteheadMod& record)
 
 std::optional<EDTNoteheadMod> LetterNameHeadOf(const SimDocument& document,
                                                std::int32_t entryNumber, std::int16_t noteID) {
-    const std::vector<EDTNoteheadMod> records = NoteheadModsOf(document, entryNumber, noteID);
-    if (records.empty() || !IsLetterNameHead(document, records.front())) return std::nullopt;
-    return records.front();
+    std::optional<EDTNoteheadMod> first;
+    ForEachNoteheadMod(document, entryNumber, noteID, [&](const EDTNoteheadMod& record) {
+        first = record;
+        return false;
+    });
+    if (!first || !IsLetterNameHead(document, *first)) return std::nullopt;
+    return first;
 }
 
 std::optional<EMeasureSpec> MeasureSpecOf(const SimDocument& document, std::int16_t measure) {

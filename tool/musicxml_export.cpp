@@ -5,6 +5,8 @@
 #include <cstring>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "stored_records.h"
 
@@ -50,20 +52,34 @@ Blank BlankBefore(const pugi::xml_node& note, const pugi::xml_node& child) {
 }
 
 // A copy of the white space, put before `child` (null: at the end).
-void InsertCopy(pugi::xml_node note, const Blank& blank, const pugi::xml_node& child) {
+pugi::xml_node InsertCopy(pugi::xml_node note, const Blank& blank, const pugi::xml_node& child) {
     if (blank.node) {
-        child ? note.insert_copy_before(blank.node, child) : note.append_copy(blank.node);
-        return;
+        return child ? note.insert_copy_before(blank.node, child) : note.append_copy(blank.node);
     }
     const std::string text = note.value();
     pugi::xml_node copy = child ? note.insert_child_before(pugi::node_pcdata, child)
                                 : note.append_child(pugi::node_pcdata);
     copy.set_value(text.c_str());
+    return copy;
 }
+
+// The nodes a notehead text added to a note: the element and the copy of
+// the indentation that gives it a line of its own (null when none).
+struct AddedText {
+    pugi::xml_node element;
+    pugi::xml_node indent;
+
+    // Takes both out of the note again.
+    void Remove() const {
+        pugi::xml_node note = element.parent();
+        note.remove_child(element);
+        if (indent) note.remove_child(indent);
+    }
+};
 
 // The new element goes where MusicXML orders it. In an indented file it gets
 // a line of its own: a copy of the indentation of the element before it.
-pugi::xml_node AddNoteheadText(pugi::xml_node note) {
+AddedText AddNoteheadText(pugi::xml_node note) {
     const pugi::xml_node anchor = InsertionPoint(note);
     const Blank gap = BlankBefore(note, anchor);
     if (gap) {
@@ -73,19 +89,19 @@ pugi::xml_node AddNoteheadText(pugi::xml_node note) {
             if (before) indent = before;
         }
         if (gap.node) {
-            InsertCopy(note, indent, gap.node);
-            return note.insert_child_before("notehead-text", gap.node);
+            const pugi::xml_node copy = InsertCopy(note, indent, gap.node);
+            return {note.insert_child_before("notehead-text", gap.node), copy};
         }
         // The gap is the note's own value, written before every child: the
         // new element comes first among the children, then the gap again.
         const pugi::xml_node first = note.first_child();
         const pugi::xml_node text = first ? note.insert_child_before("notehead-text", first)
                                           : note.append_child("notehead-text");
-        InsertCopy(note, indent, first);
-        return text;
+        return {text, InsertCopy(note, indent, first)};
     }
-    return anchor ? note.insert_child_before("notehead-text", anchor)
-                  : note.append_child("notehead-text");
+    return {anchor ? note.insert_child_before("notehead-text", anchor)
+                   : note.append_child("notehead-text"),
+            {}};
 }
 
 // A note's own notehead text gives way to the letter-name notehead, with the
@@ -104,12 +120,15 @@ void RemoveNoteheadText(pugi::xml_node note, bool& removed) {
     }
 }
 
-void WriteNoteheadText(pugi::xml_node note, const NoteheadGlyph& glyph) {
-    pugi::xml_node text = AddNoteheadText(note);
-    text.append_child("display-text").text().set(glyph.letter.c_str());
+AddedText WriteNoteheadText(pugi::xml_node note, const NoteheadGlyph& glyph) {
+    AddedText added = AddNoteheadText(note);
+    added.element.append_child("display-text").text().set(glyph.letter.c_str());
     if (glyph.accidental != 0) {
-        text.append_child("accidental-text").text().set(glyph.accidental > 0 ? "sharp" : "flat");
+        added.element.append_child("accidental-text")
+            .text()
+            .set(glyph.accidental > 0 ? "sharp" : "flat");
     }
+    return added;
 }
 
 }  // namespace
@@ -141,13 +160,11 @@ std::vector<NoteResult> ApplyNoteheads(ImportedScore& score, const simhost::SimD
             result.character = record->customChar;
             result.glyph = DecodeNoteheadGlyph(static_cast<std::uint8_t>(record->customChar));
             if (result.glyph) {
+                // The letter itself is written into the note while the score
+                // is written out.
                 RemoveNoteheadText(note.element, result.replacedText);
-                if (result.glyph->fallback) {
-                    result.outcome = NoteOutcome::kFallback;
-                } else {
-                    result.outcome = NoteOutcome::kLettered;
-                    WriteNoteheadText(note.element, *result.glyph);
-                }
+                result.outcome =
+                    result.glyph->fallback ? NoteOutcome::kFallback : NoteOutcome::kLettered;
             }
         }
         results.push_back(result);
@@ -192,33 +209,27 @@ void RemoveParts(pugi::xml_node root, const std::vector<std::string>& parts) {
 
 std::string SerializeForPicture(ImportedScore& score, const std::vector<NoteResult>& results,
                                 const EREGION& region) {
-    // The marks go on the score's own nodes for the copy, and come off again.
-    std::vector<pugi::xml_node> marked;
-    std::vector<pugi::xml_node> added;
+    // The notehead texts and their marks go on the score's own nodes for the
+    // copy, and come off again.
+    std::vector<AddedText> added;
     for (const NoteResult& result : results) {
         if (!result.glyph || (result.outcome != NoteOutcome::kLettered &&
                               result.outcome != NoteOutcome::kFallback)) {
             continue;
         }
         pugi::xml_node note = score.notes[result.note].element;
-        pugi::xml_node text = note.child("notehead-text");
-        if (!text) {
-            text = note.append_child("notehead-text");
-            added.push_back(text);
-        }
-        text.append_attribute(kShapeAttribute)
+        AddedText text = result.outcome == NoteOutcome::kLettered
+                             ? WriteNoteheadText(note, *result.glyph)
+                             : AddedText{note.append_child("notehead-text"), {}};
+        text.element.append_attribute(kShapeAttribute)
             .set_value(simhost::GlyphShapeName(result.glyph->glyphClass));
-        text.append_attribute(kNoteAttribute)
+        text.element.append_attribute(kNoteAttribute)
             .set_value(static_cast<unsigned long long>(result.note));
-        marked.push_back(text);
+        added.push_back(text);
     }
     pugi::xml_document copy;
     copy.reset(*score.document);
-    for (pugi::xml_node text : marked) {
-        text.remove_attribute(kShapeAttribute);
-        text.remove_attribute(kNoteAttribute);
-    }
-    for (pugi::xml_node text : added) text.parent().remove_child(text);
+    for (auto text = added.rbegin(); text != added.rend(); ++text) text->Remove();
 
     RemoveParts(copy.document_element(), PartsOutside(score, region));
     // The copy is written in UTF-8, whatever encoding the score was read in.
@@ -250,24 +261,98 @@ class StringWriter : public pugi::xml_writer {
 // is allocated once.
 constexpr std::size_t kNoteheadTextRoom = 128;
 
+// Text and attribute values were kept as written, references included.
+constexpr unsigned kFormat = pugi::format_raw | pugi::format_no_escapes;
+
+// Writes the score with a notehead text in every lettered note. The texts go
+// into the notes of one element (a measure) at a time, which is written and
+// then freed of them again, so that the document never holds more than one
+// measure's texts; the elements around those measures (the parts, the root)
+// are written tag by tag.
+class LetteredWriter {
+  public:
+    LetteredWriter(ImportedScore& score, const std::vector<NoteResult>& results, std::string& out)
+        : score_(score), results_(results), writer_(out), out_(out) {
+        for (std::size_t index = 0; index < results.size(); ++index) {
+            if (results[index].outcome != NoteOutcome::kLettered) continue;
+            const pugi::xml_node parent = score.notes[results[index].note].element.parent();
+            auto [group, added] = groups_.try_emplace(parent.internal_object());
+            group->second.push_back(index);
+            if (!added) continue;
+            for (pugi::xml_node above = parent.parent(); above; above = above.parent()) {
+                if (!around_.insert(above.internal_object()).second) break;
+            }
+        }
+    }
+
+    void Write(const pugi::xml_node& node) {
+        if (const auto group = groups_.find(node.internal_object()); group != groups_.end()) {
+            WriteLettered(node, group->second);
+        } else if (around_.contains(node.internal_object())) {
+            WriteTags(node);
+        } else {
+            node.print(writer_, "", kFormat, pugi::encoding_utf8);
+        }
+    }
+
+  private:
+    void WriteLettered(const pugi::xml_node& node, const std::vector<std::size_t>& lettered) {
+        added_.clear();
+        for (const std::size_t index : lettered) {
+            const NoteResult& result = results_[index];
+            added_.push_back(WriteNoteheadText(score_.notes[result.note].element, *result.glyph));
+        }
+        node.print(writer_, "", kFormat, pugi::encoding_utf8);
+        for (auto text = added_.rbegin(); text != added_.rend(); ++text) text->Remove();
+    }
+
+    // The element's tags as the XML library writes them (it keeps the
+    // element's first text as its value, written before the children).
+    void WriteTags(const pugi::xml_node& node) {
+        out_ += '<';
+        out_ += node.name();
+        for (const pugi::xml_attribute& attribute : node.attributes()) {
+            out_ += ' ';
+            out_ += attribute.name();
+            out_ += "=\"";
+            out_ += attribute.value();
+            out_ += '"';
+        }
+        out_ += '>';
+        out_ += node.value();
+        for (const pugi::xml_node& child : node.children()) Write(child);
+        out_ += "</";
+        out_ += node.name();
+        out_ += '>';
+    }
+
+    ImportedScore& score_;
+    const std::vector<NoteResult>& results_;
+    StringWriter writer_;
+    std::string& out_;
+    // The lettered notes (indexes into the results) by the element that
+    // holds them, and every element around such an element.
+    std::unordered_map<const void*, std::vector<std::size_t>> groups_;
+    std::unordered_set<const void*> around_;
+    std::vector<AddedText> added_;
+};
+
 }  // namespace
 
-std::string SerializeScore(const ImportedScore& score) {
+std::string SerializeScore(ImportedScore& score, const std::vector<NoteResult>& results) {
     // The text before the root element and after the last node stands as it
     // was. The text is UTF-8 (converted on reading, its declaration saying so).
     std::string out;
     out.reserve(score.head.size() + score.parsed.size() + score.tail.size() +
                 score.notes.size() * kNoteheadTextRoom);
     out += score.head;
-    // Text and attribute values were kept as written, references included.
-    constexpr unsigned kFormat = pugi::format_raw | pugi::format_no_escapes;
-    StringWriter writer(out);
+    LetteredWriter writer(score, results, out);
     const pugi::xml_node root = score.document->document_element();
-    root.print(writer, "", kFormat, pugi::encoding_utf8);
+    writer.Write(root);
     const char* lineEnd = score.crlf ? "\r\n" : "\n";
     for (pugi::xml_node after = root.next_sibling(); after; after = after.next_sibling()) {
         out += lineEnd;
-        after.print(writer, "", kFormat, pugi::encoding_utf8);
+        writer.Write(after);
     }
     out += score.tail;
     return out;

@@ -41,12 +41,16 @@ struct NoteResult {
 // Whether a note's staff, measure and position lie inside the region.
 bool InRegion(const EREGION& region, const ImportedNote& note);
 
-// Adds the notehead texts to the score's document; one result per note.
+// What became of each note, one result per note. A note that got a
+// letter-name notehead loses its own <notehead-text> from the score's
+// document; the letters are written by SerializeScore.
 std::vector<NoteResult> ApplyNoteheads(ImportedScore& score, const simhost::SimDocument& document,
                                        const EREGION& region);
 
-// The score's document as UTF-8 bytes, whatever encoding it was read in.
-std::string SerializeScore(const ImportedScore& score);
+// The score's document as UTF-8 bytes, whatever encoding it was read in, with
+// a <notehead-text> on each lettered note of the results. The document holds
+// the texts only while the measure they are in is written.
+std::string SerializeScore(ImportedScore& score, const std::vector<NoteResult>& results);
 
 // The processed score as the picture's converter reads it (UTF-8): every note
 // that got a letter-name notehead carries a <notehead-text> whose

@@ -164,7 +164,7 @@ ProcessedScore ProcessScore(ScoreSource source, const ProcessRequest& request) {
     if (request.releaseHostDocument) host.Document() = simhost::SimDocument();
     processed.seconds.command = since(commandStart);
     const Clock::time_point outputStart = Clock::now();
-    processed.output = SerializeScore(processed.score);
+    processed.output = SerializeScore(processed.score, processed.results);
     processed.seconds.output = since(outputStart);
     processed.warnings = WarningsOf(processed, request.selection);
     return processed;

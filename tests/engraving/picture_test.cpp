@@ -222,11 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
             false},
         ConstructCase{"repeats", {"\\repeat volta 2", "\\alternative"}, {}, false},
         ConstructCase{"piano", {"\\new PianoStaff", "Staff = \"2\""}, {}, true},
-        ConstructCase{
-            "part_group",
-            {"\\new StaffGroup", "title =  \"Little Duet\"", "composer =  \"Anna Example\""},
-            {"Little Duet", "Anna Example"},
-            false},
+        ConstructCase{"part_group",
+                      {"\\new StaffGroup", "\"Little Duet\"", "composer =  \"Anna Example\""},
+                      {"Little Duet", "Anna Example"},
+                      false},
         // Faults of the converter that stopped LilyPond or drew notes twice.
         ConstructCase{"unnamed_dynamics",
                       {"\\italic {cresc.}", "\\italic {p subito}", "_\\sfffz"},

@@ -226,7 +226,7 @@ class Extension:
         indents = "\\paper { indent = %.1f\\mm short-indent = %.1f\\mm }\n" % (
             max(15.0, name_width(full)), name_width(short))
         return (
-            '#(set-default-paper-size "%s")\n' % paper + pages + indents +
+            '#(set-default-paper-size "%s")\n' % paper + pages + indents + FITTING_TITLE +
             "\\layout {\n"
             "  \\context { \\Score\n"
             "    barNumberVisibility = #(lambda (number position)\n"
@@ -383,14 +383,14 @@ class Extension:
     def hook_titles(self):
         """A title is set on a line of its own, centred; one longer than the
         line (a credit of the whole page's top, say) would run off both sides
-        of the page and into the music below, so titles wrap within the
-        line instead."""
+        of the page and into the music below, so such a title wraps within
+        the line instead (FITTING_TITLE)."""
         header = self.musicexp.Header
         original = header.format_header_strings
 
         def format_header_strings(self, key, value, printer):
             if key in WRAPPED_TITLES and "\n" not in value and value.startswith('"'):
-                value = "\\markup \\wordwrap-string " + value
+                value = "\\markup \\cantilexia-fitting-title " + value
             original(self, key, value, printer)
 
         header.format_header_strings = format_header_strings
@@ -495,6 +495,15 @@ class Extension:
 
 # Header fields LilyPond sets centred on a line of their own.
 WRAPPED_TITLES = ("title", "subtitle", "subsubtitle")
+
+# A title on one line where it fits, else wrapped within the line.
+FITTING_TITLE = """#(define-markup-command (cantilexia-fitting-title layout props text) (string?)
+  (let ((line (interpret-markup layout props text)))
+    (if (> (interval-length (ly:stencil-extent line X))
+           (ly:output-def-lookup layout 'line-width))
+        (interpret-markup layout props (make-wordwrap-string-markup text))
+        line)))
+"""
 
 # Children of <attributes> in the order MusicXML writes them, and whether
 # several of a kind stand side by side, told apart by their number attribute.
