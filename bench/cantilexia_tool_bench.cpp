@@ -185,9 +185,10 @@ int Run(std::int64_t wanted, bool markdown, const std::string& save) {
         "MusicXML\n",
         Mebibytes(peak).c_str(), peakPerMebibyte);
     if (markdown) {
-        std::printf("| %" PRId64 " | %.1f MiB | %.0f | %.0f | %.2f | %s | %.2f |\n", score.notes,
-                    mebibytes, notes / toolSeconds, notes / floorSeconds, ratio,
-                    Mebibytes(peak).c_str(), peakPerMebibyte);
+        std::printf(
+            "| %" PRId64 " | %.1f MiB | %.0f | %.2f / %.2f / %.2f s | %.0f | %.2f | %s | %.2f |\n",
+            score.notes, mebibytes, notes / toolSeconds, stages.import, stages.command,
+            stages.output, notes / floorSeconds, ratio, Mebibytes(peak).c_str(), peakPerMebibyte);
     }
     std::printf("%d passed, %d failed\n", failures == 0 ? 1 : 0, failures == 0 ? 0 : 1);
     return failures == 0 ? 0 : 1;
