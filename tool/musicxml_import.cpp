@@ -690,7 +690,11 @@ ImportedScore ImportScore(ScoreSource source, simhost::SimDocument& document, in
     ImportedScore score;
     score.name = std::move(source.name);
     const pugi::xml_node root = ParseScore(score, std::move(source.text));
-    QuoteAttributes(root);
+    // Only a value quoted with single quotes can hold a double quote; the
+    // parser leaves the opening quote of every value as written.
+    if (std::find(score.parsed.begin(), score.parsed.end(), '\'') != score.parsed.end()) {
+        QuoteAttributes(root);
+    }
     Importer importer(score, layerCount);
     importer.ReadScore(root);
     importer.Build(document);

@@ -172,6 +172,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "<staff>1</staff></note>"}),
     [](const testing::TestParamInfo<PlacedText>& param) { return std::string(param.param.name); });
 
+// Values quoted with single quotes are written between double quotes, a
+// double quote in them as a reference, so that the output stays well formed.
+TEST(RoundTrip, SingleQuotedValuesAreWrittenBetweenDoubleQuotes) {
+    const auto score = [](const std::string& measure) {
+        return "<?xml version=\"1.0\"?>\n<score-partwise version=\"4.0\">\n"
+               "  <part-list><score-part id=\"P1\"><part-name>Flute</part-name></score-part>"
+               "</part-list>\n  <part id=\"P1\">\n    " +
+               measure +
+               "\n      <attributes><divisions>1</divisions></attributes>\n"
+               "      <note><rest/><duration>1</duration></note>\n    </measure>\n  </part>\n"
+               "</score-partwise>\n";
+    };
+    const cantilexia::ProcessedScore processed = cantilexia::ProcessScore(
+        cantilexia::ReadScoreBytes("quoted.musicxml", score("<measure number='1' text='\"A\"'>")),
+        {});
+    EXPECT_EQ(processed.output, score("<measure number=\"1\" text=\"&quot;A&quot;\">"));
+}
+
 // A compressed score gives the same output as the score it holds.
 TEST(RoundTrip, CompressedScoreIsReadThroughItsContainer) {
     const std::string score = tooltest::ReadBytes(tooltest::FixturePath("all_keys.musicxml"));
