@@ -82,7 +82,94 @@ ProgramRun RunProgram(const std::filesystem::path& input, const std::filesystem:
             static_cast<std::int64_t>(usage.ru_maxrss) * 1024};
 }
 
+// Runs the program from a process forked while this one was still small. A
+// child forked from a large process counts the pages it shared with its
+// parent until its exec into its largest resident set, which would hide the
+// program's own peak under this process's size.
+class ProgramLauncher {
+  public:
+    ProgramLauncher() {
+        int requests[2];
+        int answers[2];
+        if (pipe(requests) != 0 || pipe(answers) != 0) return;
+        launcher_ = fork();
+        if (launcher_ == 0) {
+            close(requests[1]);
+            close(answers[0]);
+            Serve(requests[0], answers[1]);
+            _exit(0);
+        }
+        close(requests[0]);
+        close(answers[1]);
+        requests_ = requests[1];
+        answers_ = answers[0];
+    }
+    ProgramLauncher(const ProgramLauncher&) = delete;
+    ProgramLauncher& operator=(const ProgramLauncher&) = delete;
+    ~ProgramLauncher() {
+        if (launcher_ <= 0) return;
+        close(requests_);
+        close(answers_);
+        waitpid(launcher_, nullptr, 0);
+    }
+
+    ProgramRun Run(const std::filesystem::path& input, const std::filesystem::path& output) {
+        if (launcher_ <= 0) return {};
+        if (!WriteText(requests_, input.string()) || !WriteText(requests_, output.string())) {
+            return {};
+        }
+        ProgramRun run;
+        if (!ReadAll(answers_, &run, sizeof run)) return {};
+        return run;
+    }
+
+  private:
+    static void Serve(int requests, int answers) {
+        std::string input;
+        std::string output;
+        while (ReadText(requests, input) && ReadText(requests, output)) {
+            const ProgramRun run = RunProgram(input, output);
+            if (!WriteAll(answers, &run, sizeof run)) return;
+        }
+    }
+    static bool WriteAll(int fd, const void* data, std::size_t size) {
+        const char* at = static_cast<const char*>(data);
+        while (size > 0) {
+            const ssize_t written = write(fd, at, size);
+            if (written <= 0) return false;
+            at += written;
+            size -= static_cast<std::size_t>(written);
+        }
+        return true;
+    }
+    static bool ReadAll(int fd, void* data, std::size_t size) {
+        char* at = static_cast<char*>(data);
+        while (size > 0) {
+            const ssize_t got = read(fd, at, size);
+            if (got <= 0) return false;
+            at += got;
+            size -= static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+    static bool WriteText(int fd, const std::string& text) {
+        const std::size_t size = text.size();
+        return WriteAll(fd, &size, sizeof size) && WriteAll(fd, text.data(), size);
+    }
+    static bool ReadText(int fd, std::string& text) {
+        std::size_t size = 0;
+        if (!ReadAll(fd, &size, sizeof size)) return false;
+        text.resize(size);
+        return ReadAll(fd, text.data(), size);
+    }
+
+    pid_t launcher_ = -1;
+    int requests_ = -1;
+    int answers_ = -1;
+};
+
 int Run(std::int64_t wanted, bool markdown, const std::string& save) {
+    ProgramLauncher launcher;
     simhost::PresentAs("FINALE.EXE");
     const GeneratedMusicXml score = GenerateMusicXml(wanted);
     const double notes = static_cast<double>(score.notes);
@@ -144,7 +231,7 @@ int Run(std::int64_t wanted, bool markdown, const std::string& save) {
         std::ofstream file(input, std::ios::binary);
         file << score.text;
     }
-    const ProgramRun program = RunProgram(input, written);
+    const ProgramRun program = launcher.Run(input, written);
     if (!program.ok) {
         std::printf("FAILED: the cantilexia program failed on the generated score\n");
         ++failures;
