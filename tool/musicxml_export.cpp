@@ -13,6 +13,10 @@
 namespace cantilexia {
 namespace {
 
+// Text and attribute values were kept as written, references included, so
+// they are written back as they stand.
+constexpr unsigned kFormat = pugi::format_raw | pugi::format_no_escapes;
+
 // Elements that follow <notehead-text> within a <note>.
 constexpr std::string_view kAfterNoteheadText[] = {"staff", "beam", "notations",
                                                    "lyric", "play", "listen"};
@@ -75,6 +79,23 @@ struct AddedText {
         note.remove_child(element);
         if (indent) note.remove_child(indent);
     }
+};
+
+// Notehead texts put into the score's document for one writing of it; they
+// come out again, last first, when this goes.
+class AddedTexts {
+  public:
+    AddedTexts() = default;
+    AddedTexts(const AddedTexts&) = delete;
+    AddedTexts& operator=(const AddedTexts&) = delete;
+    ~AddedTexts() {
+        for (auto text = texts_.rbegin(); text != texts_.rend(); ++text) text->Remove();
+    }
+
+    void Add(const AddedText& text) { texts_.push_back(text); }
+
+  private:
+    std::vector<AddedText> texts_;
 };
 
 // The new element goes where MusicXML orders it. In an indented file it gets
@@ -211,25 +232,26 @@ std::string SerializeForPicture(ImportedScore& score, const std::vector<NoteResu
                                 const EREGION& region) {
     // The notehead texts and their marks go on the score's own nodes for the
     // copy, and come off again.
-    std::vector<AddedText> added;
-    for (const NoteResult& result : results) {
-        if (!result.glyph || (result.outcome != NoteOutcome::kLettered &&
-                              result.outcome != NoteOutcome::kFallback)) {
-            continue;
-        }
-        pugi::xml_node note = score.notes[result.note].element;
-        AddedText text = result.outcome == NoteOutcome::kLettered
-                             ? WriteNoteheadText(note, *result.glyph)
-                             : AddedText{note.append_child("notehead-text"), {}};
-        text.element.append_attribute(kShapeAttribute)
-            .set_value(simhost::GlyphShapeName(result.glyph->glyphClass));
-        text.element.append_attribute(kNoteAttribute)
-            .set_value(static_cast<unsigned long long>(result.note));
-        added.push_back(text);
-    }
     pugi::xml_document copy;
-    copy.reset(*score.document);
-    for (auto text = added.rbegin(); text != added.rend(); ++text) text->Remove();
+    {
+        AddedTexts added;
+        for (const NoteResult& result : results) {
+            if (!result.glyph || (result.outcome != NoteOutcome::kLettered &&
+                                  result.outcome != NoteOutcome::kFallback)) {
+                continue;
+            }
+            pugi::xml_node note = score.notes[result.note].element;
+            AddedText text = result.outcome == NoteOutcome::kLettered
+                                 ? WriteNoteheadText(note, *result.glyph)
+                                 : AddedText{note.append_child("notehead-text"), {}};
+            text.element.append_attribute(kShapeAttribute)
+                .set_value(simhost::GlyphShapeName(result.glyph->glyphClass));
+            text.element.append_attribute(kNoteAttribute)
+                .set_value(static_cast<unsigned long long>(result.note));
+            added.Add(text);
+        }
+        copy.reset(*score.document);
+    }
 
     RemoveParts(copy.document_element(), PartsOutside(score, region));
     // The copy is written in UTF-8, whatever encoding the score was read in.
@@ -260,9 +282,6 @@ class StringWriter : public pugi::xml_writer {
 // Room for a notehead text with its indentation, so that the output string
 // is allocated once.
 constexpr std::size_t kNoteheadTextRoom = 128;
-
-// Text and attribute values were kept as written, references included.
-constexpr unsigned kFormat = pugi::format_raw | pugi::format_no_escapes;
 
 // Writes the score with a notehead text in every lettered note. The texts go
 // into the notes of one element (a measure) at a time, which is written and
@@ -297,13 +316,12 @@ class LetteredWriter {
 
   private:
     void WriteLettered(const pugi::xml_node& node, const std::vector<std::size_t>& lettered) {
-        added_.clear();
+        AddedTexts added;
         for (const std::size_t index : lettered) {
             const NoteResult& result = results_[index];
-            added_.push_back(WriteNoteheadText(score_.notes[result.note].element, *result.glyph));
+            added.Add(WriteNoteheadText(score_.notes[result.note].element, *result.glyph));
         }
         node.print(writer_, "", kFormat, pugi::encoding_utf8);
-        for (auto text = added_.rbegin(); text != added_.rend(); ++text) text->Remove();
     }
 
     // The element's tags as the XML library writes them (it keeps the
@@ -334,7 +352,6 @@ class LetteredWriter {
     // holds them, and every element around such an element.
     std::unordered_map<const void*, std::vector<std::size_t>> groups_;
     std::unordered_set<const void*> around_;
-    std::vector<AddedText> added_;
 };
 
 }  // namespace

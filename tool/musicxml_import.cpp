@@ -393,34 +393,34 @@ class Importer {
         bool tieStarts = false;
     };
 
+    // The children kept as the first of their name.
+    struct FirstChild {
+        std::string_view name;
+        pugi::xml_node NoteParts::*part;
+    };
+    static constexpr FirstChild kFirstChildren[] = {
+        {"pitch", &NoteParts::pitch}, {"duration", &NoteParts::duration},
+        {"voice", &NoteParts::voice}, {"type", &NoteParts::type},
+        {"chord", &NoteParts::chord}, {"rest", &NoteParts::rest},
+        {"staff", &NoteParts::staff}, {"grace", &NoteParts::grace},
+    };
+
     static NoteParts PartsOf(const pugi::xml_node& note) {
         NoteParts parts;
         for (pugi::xml_node child = note.first_child(); child; child = child.next_sibling()) {
             const std::string_view name = child.name();
-            pugi::xml_node* first = nullptr;
-            if (name == "pitch") {
-                first = &parts.pitch;
-            } else if (name == "duration") {
-                first = &parts.duration;
-            } else if (name == "voice") {
-                first = &parts.voice;
-            } else if (name == "type") {
-                first = &parts.type;
-            } else if (name == "chord") {
-                first = &parts.chord;
-            } else if (name == "rest") {
-                first = &parts.rest;
-            } else if (name == "staff") {
-                first = &parts.staff;
-            } else if (name == "grace") {
-                first = &parts.grace;
-            } else if (name == "dot") {
+            if (name == "dot") {
                 ++parts.dots;
             } else if (name == "tie") {
                 parts.tieStarts =
                     parts.tieStarts || std::string_view(child.attribute("type").value()) == "start";
             }
-            if (first != nullptr && !*first) *first = child;
+            for (const FirstChild& kept : kFirstChildren) {
+                if (kept.name != name) continue;
+                pugi::xml_node& first = parts.*kept.part;
+                if (!first) first = child;
+                break;
+            }
         }
         return parts;
     }
