@@ -261,7 +261,7 @@ std::string SerializeForPicture(ImportedScore& score, const std::vector<NoteResu
         if (encoding) encoding.set_value("UTF-8");
     }
     std::ostringstream out;
-    copy.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    copy.save(out, "", kFormat, pugi::encoding_utf8);
     return out.str();
 }
 

@@ -7,7 +7,9 @@
 # valgrind (callgrind) for the benchmarks' instruction counts, and
 # LilyPond to engrave the processed scores (its ghostscript draws PNG and PDF,
 # its fonts come with it, so no recommended package is needed; its
-# musicxml2ly reads the tool's archives in a test), and Python, whose zipfile
+# musicxml2ly reads the tool's archives in a test) with Noto CJK for the
+# Chinese, Japanese and Korean of titles and lyrics, which LilyPond's own
+# fonts lack and would leave out of PNG and PDF pictures, and Python, whose zipfile
 # and XML parser check those archives as readers other than the tool's own.
 # Quick when everything is there: apt runs only for missing packages; without
 # root or sudo it names the missing packages and how to install them, and stops.
@@ -20,7 +22,7 @@ packages=(
   wine wine32:i386
   libpugixml-dev libzip-dev libcli11-dev
   valgrind
-  lilypond
+  lilypond fonts-noto-cjk
   python3
   libcpp-httplib-dev nlohmann-json3-dev
   chromium chromium-driver python3-selenium

@@ -240,6 +240,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConstructCase{"key_mode_none", {"\\key d \\major"}, {}, false},
         ConstructCase{"latin1_declared_utf8", {"instrumentName = \"Flöte\""}, {"Flöte"}, false},
         ConstructCase{"lone_credit", {"\\clef \"bass\""}, {}, false},
+        // The lines of a title keep its quotation marks.
+        ConstructCase{"quoted_lines",
+                      {"\\line { \"From \\\"Songs of the Sea\\\"\" }"},
+                      {"From \"Songs of the Sea\"", "Second Book"},
+                      false},
         ConstructCase{"tuplet_unclosed", {"e''8*2/3"}, {}, false},
         ConstructCase{"metronome_note_equals_note", {"\\note {2} #UP = "}, {}, false},
         // Read in UTF-16, handed to the converter in UTF-8.
@@ -292,6 +297,9 @@ TEST(Picture, ATitleWiderThanThePageWrapsWithinIt) {
     EXPECT_GE(first->first, 0.0);
     EXPECT_LT(last->first, width * 0.9);
     EXPECT_GT(last->second, first->second) << "the title stays on one line";
+    // Its "&amp;" is drawn as the ampersand it stands for.
+    EXPECT_TRUE(PlaceOfText(svg, "&amp;"));
+    EXPECT_EQ(svg.find("amp;amp;"), std::string::npos);
 }
 
 TEST(Picture, TheConvertersWarningsAreKeptOnceWithoutItsObjectAddresses) {

@@ -384,12 +384,26 @@ class Extension:
         """A title is set on a line of its own, centred; one longer than the
         line (a credit of the whole page's top, say) would run off both sides
         of the page and into the music below, so such a title wraps within
-        the line instead (FITTING_TITLE)."""
+        the line instead (FITTING_TITLE). A text of several lines is set as a
+        column of its lines; the converter does so by dropping every double
+        quote of the text, which leaves the backslash of each quote written
+        in it ("\\Japanese Popular Music\\"), so its lines keep their quotes
+        here."""
         header = self.musicexp.Header
         original = header.format_header_strings
 
         def format_header_strings(self, key, value, printer):
-            if key in WRAPPED_TITLES and "\n" not in value and value.startswith('"'):
+            quoted = len(value) >= 2 and value.startswith('"') and value.endswith('"')
+            if quoted and "\n" in value and key != "texidoc":
+                printer.dump(key + " = ")
+                printer.dump("\\markup \\column {")
+                for line in value[1:-1].split("\n"):
+                    printer.newline()
+                    printer.dump('\\line { "%s" }' % line)
+                printer.dump("}")
+                printer.newline()
+                return
+            if key in WRAPPED_TITLES and quoted:
                 value = "\\markup \\cantilexia-fitting-title " + value
             original(self, key, value, printer)
 
