@@ -1,11 +1,13 @@
 // Fuzz target: the cantilexia tool's reading of arbitrary bytes, end to end.
-// The bytes go through the import alone, through the archive reader (as they
-// are, and packed into an archive of the tool's own making), and through the
-// whole processing: import, the plug-in's command, export. The only refusal
-// allowed is the tool's own error; any other exception, a crash, a leak or
-// undefined behaviour is a finding. A score that imports must leave a
-// document that travels through its snapshot unchanged; an archive made from
-// the bytes must give them back; a processed score must parse again and keep
+// The bytes go through the import alone (parsed a part at a time and whole),
+// through the archive reader (as they are, and packed into an archive of the
+// tool's own making), and through the whole processing: import, the plug-in's
+// command, export. The only refusal allowed is the tool's own error; any
+// other exception, a crash, a leak or undefined behaviour is a finding. Both
+// ways of parsing must refuse with the same message or read the same score;
+// a score that imports must leave a document that travels through its
+// snapshot unchanged; an archive made from the bytes must give them back; a
+// processed score and its picture's copy must parse again, the score keeping
 // every note.
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "musicxml_export.h"
 #include "musicxml_import.h"
 #include "score_file.h"
 #include "score_processing.h"
@@ -43,12 +46,62 @@ bool RefusedOnlyByTheTool(Work work) {
     }
 }
 
+struct Reading {
+    std::string error;
+    cantilexia::ImportedScore score;
+};
+
+Reading ReadAs(const std::string& bytes, simhost::SimDocument& document,
+               cantilexia::Parsing parsing) {
+    Reading reading;
+    RefusedOnlyByTheTool([&] {
+        try {
+            reading.score = cantilexia::ImportScore({"fuzz.musicxml", bytes}, document, 4, parsing);
+        } catch (const cantilexia::ToolError& error) {
+            reading.error = error.what();
+            throw;
+        }
+    });
+    return reading;
+}
+
+bool SamePlaces(const cantilexia::ImportedScore& a, const cantilexia::ImportedScore& b) {
+    if (a.notes.size() != b.notes.size() || a.indents != b.indents ||
+        a.ownTexts.size() != b.ownTexts.size() || a.partElements.size() != b.partElements.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < a.notes.size(); ++k) {
+        const auto& x = a.notes[k];
+        const auto& y = b.notes[k];
+        if (x.textAt != y.textAt || x.textIndent != y.textIndent || x.endTagAt != y.endTagAt ||
+            x.entryNumber != y.entryNumber) {
+            return false;
+        }
+    }
+    for (std::size_t k = 0; k < a.ownTexts.size(); ++k) {
+        if (a.ownTexts[k].span.begin != b.ownTexts[k].span.begin ||
+            a.ownTexts[k].span.end != b.ownTexts[k].span.end) {
+            return false;
+        }
+    }
+    for (std::size_t k = 0; k < a.partElements.size(); ++k) {
+        if (a.partElements[k].span.begin != b.partElements[k].span.begin ||
+            a.partElements[k].span.end != b.partElements[k].span.end) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void ImportAlone(const std::string& bytes) {
     simhost::SimDocument document;
-    if (!RefusedOnlyByTheTool([&] {
-            cantilexia::ImportScore({"fuzz.musicxml", bytes}, document, 4);
-        })) {
-        return;
+    simhost::SimDocument whole;
+    const Reading byParts = ReadAs(bytes, document, cantilexia::Parsing::kPartByPart);
+    const Reading read = ReadAs(bytes, whole, cantilexia::Parsing::kWhole);
+    if (byParts.error != read.error) Finding("the two ways of parsing refuse differently");
+    if (!byParts.error.empty()) return;
+    if (document.Snapshot() != whole.Snapshot() || !SamePlaces(byParts.score, read.score)) {
+        Finding("the two ways of parsing read different scores");
     }
     simhost::SimDocument copy;
     if (!copy.Restore(document.Snapshot()) || copy.Snapshot() != document.Snapshot()) {
@@ -90,6 +143,13 @@ void ThroughTheCommand(const std::string& bytes) {
     }
     if (NotesOf(output.child("score-partwise")) != processed.score.notes.size()) {
         Finding("the processed score lost or gained notes");
+    }
+    const std::string picture =
+        cantilexia::SerializeForPicture(processed.score, processed.results, processed.region);
+    pugi::xml_document copy;
+    if (!copy.load_buffer(picture.data(), picture.size(), pugi::parse_default,
+                          pugi::encoding_utf8)) {
+        Finding("the picture's copy of the processed score does not parse");
     }
 }
 

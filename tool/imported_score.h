@@ -1,14 +1,14 @@
-// A MusicXML score as the tool holds it: the parsed document, kept whole so
-// that it can be written back, and every note of it with the place the
-// import gave it in the simulated host's document.
+// A MusicXML score as the tool holds it: its text as written, kept so that
+// it can be written back with notehead texts spliced in, the places in that
+// text where they go, and every note with the place the import gave it in the
+// simulated host's document.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
+#include "kept_text.h"
 #include "pitch_encoding.h"
 
 namespace cantilexia {
@@ -21,10 +21,21 @@ enum class NoteKind {
     kMicrotonal,  // an alteration between semitones: left out of the document
 };
 
+// An offset into the score's text as written that is not there.
+constexpr std::size_t kNoOffset = static_cast<std::size_t>(-1);
+
 struct ImportedNote {
-    pugi::xml_node element;  // the <note> in the score
+    // Where a notehead text goes, where MusicXML orders it (kNoOffset: the
+    // note has no place for one), and the white space written before it, as
+    // an index into the score's indents: in an indented file the text gets a
+    // line of its own.
+    std::size_t textAt = kNoOffset;
+    std::uint32_t textIndent = 0;
+    // The start of the note's end tag (kNoOffset: the note has none).
+    std::size_t endTagAt = kNoOffset;
     NoteKind kind = NoteKind::kPitched;
     bool grace = false;
+    bool ownText = false;      // has a <notehead-text> of its own (see ownTexts)
     WrittenPitch pitch;        // pitched notes only
     std::string voice;         // as the score names it
     std::int16_t staff = 0;    // staff number, equal to its slot in score order
@@ -36,6 +47,25 @@ struct ImportedNote {
     std::int16_t noteID = 0;       // pitched notes only
 };
 
+// A stretch of the score's text, from `begin` up to `end`.
+struct TextSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// A <notehead-text> the score gave a note itself, with the indentation
+// before it.
+struct OwnNoteheadText {
+    std::size_t note = 0;  // index into the score's notes
+    TextSpan span;
+};
+
+// A part's <score-part> in the part list or the <part> itself.
+struct PartElement {
+    std::string id;
+    TextSpan span;
+};
+
 struct ImportedStaff {
     std::string partID;
     std::string partName;
@@ -45,20 +75,9 @@ struct ImportedStaff {
 
 struct ImportedScore {
     std::string name;  // for messages
-    // The score's text in UTF-8 as the parser holds it: the document's names
-    // and values point into it, and the parser has written the ends of them
-    // into it, so it is no longer the text as written. A vector, whose bytes
-    // stay where they are when the score is moved.
-    std::vector<char> parsed;
-    // Offsets in `parsed` where the parser wrote over a line break (after a
-    // name, or in an attribute value): counted back in for line numbers.
-    std::vector<std::size_t> overwrittenLineBreaks;
-    // The text before the root element and the white space that ends the
-    // file, as written, and whether its lines end with CR LF.
-    std::string head;
-    std::string tail;
-    bool crlf = false;
-    std::unique_ptr<pugi::xml_document> document;
+    // The score's text in UTF-8 as written (a declared encoding renamed
+    // UTF-8).
+    KeptText text;
     std::string encoding = "UTF-8";     // the file's own encoding, before conversion
     std::vector<ImportedStaff> staves;  // slot 1 first
     std::int16_t measureCount = 0;
@@ -72,10 +91,13 @@ struct ImportedScore {
     std::vector<std::string> measureNumbers;
     std::vector<std::int32_t> measureLengths;
     std::vector<int> measureBeatTypes;
-    std::vector<ImportedNote> notes;  // in score order
+    std::vector<ImportedNote> notes;        // in score order
+    std::vector<OwnNoteheadText> ownTexts;  // in score order
+    std::vector<std::string> indents{""};   // the notes' text indents, none first
+    std::vector<PartElement> partElements;  // in score order
 
-    // "FILE:LINE" of a node, or "FILE" when its line is not known.
-    std::string Where(const pugi::xml_node& node) const;
+    // "FILE:LINE" of an offset into the text.
+    std::string Where(std::size_t offset) const;
     // "Flute" or "Piano, staff 2".
     std::string StaffLabel(std::int16_t staff) const;
 };

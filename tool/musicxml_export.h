@@ -41,24 +41,23 @@ struct NoteResult {
 // Whether a note's staff, measure and position lie inside the region.
 bool InRegion(const EREGION& region, const ImportedNote& note);
 
-// What became of each note, one result per note. A note that got a
-// letter-name notehead loses its own <notehead-text> from the score's
+// What became of each note, one result per note, read from the host's
 // document; the letters are written by SerializeScore.
-std::vector<NoteResult> ApplyNoteheads(ImportedScore& score, const simhost::SimDocument& document,
-                                       const EREGION& region);
+std::vector<NoteResult> ApplyNoteheads(const ImportedScore& score,
+                                       const simhost::SimDocument& document, const EREGION& region);
 
-// The score's document as UTF-8 bytes, whatever encoding it was read in, with
-// a <notehead-text> on each lettered note of the results. The document holds
-// the texts only while the measure they are in is written.
-std::string SerializeScore(ImportedScore& score, const std::vector<NoteResult>& results);
+// The score's text as UTF-8 bytes, whatever encoding it was read in, with a
+// <notehead-text> on each lettered note of the results in place of any the
+// note had; every other byte stays as written.
+std::string SerializeScore(const ImportedScore& score, const std::vector<NoteResult>& results);
 
 // The processed score as the picture's converter reads it (UTF-8): every note
 // that got a letter-name notehead carries a <notehead-text> whose
 // `cantilexia-shape` attribute names the head's shape (filled, half, whole),
 // with no letter for a fallback glyph, and whose `cantilexia-note` attribute
 // is the note's index among the score's notes; parts without a staff in the region are
-// left out. The score itself stays as it was.
-std::string SerializeForPicture(ImportedScore& score, const std::vector<NoteResult>& results,
+// left out.
+std::string SerializeForPicture(const ImportedScore& score, const std::vector<NoteResult>& results,
                                 const EREGION& region);
 
 }  // namespace cantilexia

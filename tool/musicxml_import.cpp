@@ -9,8 +9,11 @@
 #include <set>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "document_builder.h"
+#include "node_places.h"
+#include "part_chunks.h"
 #include "records.h"
 #include "score_file.h"
 #include "text_encoding.h"
@@ -30,18 +33,36 @@ constexpr std::int64_t kLongestMeasure = std::numeric_limits<std::int32_t>::max(
 // (times 1024, times new divisions) inside 64 bits.
 constexpr std::int64_t kLongestDivisions = std::int64_t{1} << 26;
 
-// Parsing keeps everything the file holds, so that it can be written back:
-// comments, processing instructions, the doctype and the whitespace between
-// elements, with line ends as they were, and text and attribute values as
-// written, references (&amp;, &#233;, a user's own &name;) included. Values
-// the tool shows are decoded with TextOfRaw. The first text of an element is
-// kept as the element's own value rather than as a node of its own, which
-// saves a node for every element that holds text only, and for the
-// indentation before the first child of every other; it is written back in
-// its place.
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The parse serves the import alone: the export writes the score's own text
+// back, so white space between elements is not kept as nodes. Comments and
+// processing instructions are, so that the places found in the text stop at
+// them. Text and attribute values stay as written, references (&amp;,
+// &#233;, a user's own &name;) included, and are decoded with TextOfRaw
+// where the tool shows them; line ends stay as they were. The first text of
+// an element is its own value, which saves a node for every element that
+// holds text only.
 constexpr unsigned kParseOptions =
-    ((pugi::parse_full | pugi::parse_ws_pcdata) & ~pugi::parse_eol & ~pugi::parse_escapes) |
-    pugi::parse_embed_pcdata;
+    (pugi::parse_full & ~pugi::parse_eol & ~pugi::parse_escapes) | pugi::parse_embed_pcdata;
+
+// The number of <note> tags in the text (any in comments too), so that the
+// notes are stored without growing their store again and again.
+std::size_t NoteTagsIn(std::string_view text) {
+    constexpr std::string_view kTag = "<note";
+    std::size_t count = 0;
+    for (std::size_t at = text.find(kTag); at != std::string_view::npos;
+         at = text.find(kTag, at + kTag.size())) {
+        const std::size_t after = at + kTag.size();
+        if (after < text.size()) {
+            const char c = text[after];
+            count += IsSpace(c) || c == '>' || c == '/' || c == '\0';
+        }
+    }
+    return count;
+}
 
 // The host holds keys of up to seven sharps or flats.
 constexpr int kMostFifths = 7;
@@ -107,15 +128,36 @@ class Importer {
   public:
     Importer(ImportedScore& score, int layerCount) : score_(score), layerCount_(layerCount) {}
 
-    void ReadScore(const pugi::xml_node& root) {
+    // Reads the parsed score: its staves, measures and notes, and the places
+    // in its text the export needs. The voices get their layers here, while
+    // the document is there to name the place of a measure with too many.
+    template <typename Parsed>
+    void ReadScore(Parsed& parsed) {
+        const pugi::xml_node root = parsed.Root();
+        places_ = &parsed.Places();
+        text_ = parsed.Text();
+        score_.notes.reserve(NoteTagsIn(text_));
         ReadPartNames(root);
-        for (const pugi::xml_node& part : root.children("part")) ReadPart(part);
+        parsed.ForEachPart(
+            [this](const pugi::xml_node& part, const NodePlaces& places, const TextSpan& span) {
+                places_ = &places;
+                score_.partElements.push_back(
+                    {part.attribute("id").value(), {span.begin, EndBefore(span.end)}});
+                ReadPart(part);
+            });
+        places_ = &parsed.Places();
         if (score_.measureCount == 0) {
-            throw ToolError(score_.Where(root) + ": the score has no measures");
+            throw ToolError(Where(root) + ": the score has no measures");
         }
         FillMeasureKeys();
+        layers_ = AssignLayers();
+        noteStarts_ = {};
+        indentIndexes_ = {};
+        places_ = nullptr;
+        text_ = {};
     }
 
+    // Builds the host's document; needs nothing of the parsed document.
     void Build(simhost::SimDocument& document) {
         simhost::DocumentBuilder builder(document);
         std::vector<std::int16_t> staffNumbers;
@@ -126,7 +168,7 @@ class Importer {
         for (const std::uint16_t key : score_.measureKeys) {
             builder.Measures({static_cast<std::int16_t>(key)});
         }
-        for (auto& [cell, layer] : AssignLayers()) {
+        for (auto& [cell, layer] : layers_) {
             std::vector<PendingEntry>& entries = cells_[cell];
             std::stable_sort(entries.begin(), entries.end(),
                              [](const PendingEntry& a, const PendingEntry& b) {
@@ -151,9 +193,48 @@ class Importer {
     }
 
   private:
+    // "FILE:LINE" of a node.
+    std::string Where(const pugi::xml_node& node) const {
+        return score_.Where(places_->StartOf(node));
+    }
+
+    // The element's text, from its start tag to its end.
+    TextSpan SpanOf(const pugi::xml_node& element) const {
+        return {places_->StartOf(element), EndBefore(places_->NextAfter(element))};
+    }
+
+    // The end of the node before the white space that precedes `next`.
+    std::size_t EndBefore(std::size_t next) const {
+        if (next == kNoOffset || next > text_.size()) return kNoOffset;
+        while (next > 0 && IsSpace(text_[next - 1])) --next;
+        return next;
+    }
+
+    // The white space right before `at` when it follows the end of a tag (a
+    // '>', or the end of a name the parser wrote over it): the indentation
+    // that gives the node at `at` a line of its own. Empty after text.
+    std::string_view IndentBefore(std::size_t at) const {
+        if (at == kNoOffset || at > text_.size()) return {};
+        std::size_t begin = at;
+        while (begin > 0 && IsSpace(text_[begin - 1])) --begin;
+        if (begin == at || begin == 0 || (text_[begin - 1] != '>' && text_[begin - 1] != '\0')) {
+            return {};
+        }
+        return text_.substr(begin, at - begin);
+    }
+
+    std::uint32_t IndentIndex(std::string_view indent) {
+        if (indent.empty()) return 0;
+        const auto [known, added] =
+            indentIndexes_.try_emplace(std::string(indent), score_.indents.size());
+        if (added) score_.indents.emplace_back(indent);
+        return known->second;
+    }
+
     void ReadPartNames(const pugi::xml_node& root) {
         for (const pugi::xml_node& part : root.child("part-list").children("score-part")) {
             partNames_[part.attribute("id").value()] = TextOfRaw(part.child_value("part-name"));
+            score_.partElements.push_back({part.attribute("id").value(), SpanOf(part)});
         }
     }
 
@@ -164,7 +245,7 @@ class Importer {
                 const pugi::xml_node count = attributes.child("staves");
                 staves = std::max(staves, count.text().as_int(1));
                 if (staves > kMostStaves) {
-                    throw ToolError(score_.Where(count) +
+                    throw ToolError(Where(count) +
                                     ": unsupported: more staves than the host holds");
                 }
             }
@@ -179,7 +260,7 @@ class Importer {
     std::int64_t DivisionsOf(const pugi::xml_node& duration) const {
         const std::int64_t value = duration.text().as_llong(0);
         if (value > kLongestDivisions || value < -kLongestDivisions) {
-            throw ToolError(score_.Where(duration) + ": unsupported: a duration of " +
+            throw ToolError(Where(duration) + ": unsupported: a duration of " +
                             std::to_string(value) + " divisions");
         }
         return value;
@@ -193,15 +274,14 @@ class Importer {
     }
     void KeepInMeasure(std::int64_t position, const pugi::xml_node& element) const {
         if (position > kLongestDivisions || position < -kLongestDivisions) {
-            throw ToolError(score_.Where(element) +
-                            ": unsupported: a measure too long for the host");
+            throw ToolError(Where(element) + ": unsupported: a measure too long for the host");
         }
     }
 
     std::int64_t PositiveNumber(const pugi::xml_node& element, const char* what) const {
         const std::int64_t value = element.text().as_llong(0);
         if (value <= 0) {
-            throw ToolError(score_.Where(element) + ": " + what + " must be a positive number");
+            throw ToolError(Where(element) + ": " + what + " must be a positive number");
         }
         return value;
     }
@@ -240,7 +320,7 @@ class Importer {
         if (const pugi::xml_node element = attributes.child("divisions")) {
             const std::int64_t next = PositiveNumber(element, "divisions");
             if (next > kLongestDivisions) {
-                throw ToolError(score_.Where(element) + ": unsupported: " + std::to_string(next) +
+                throw ToolError(Where(element) + ": unsupported: " + std::to_string(next) +
                                 " divisions to a quarter");
             }
             position = position * next / divisions;
@@ -306,7 +386,7 @@ class Importer {
         const auto firstStaff = static_cast<std::int16_t>(score_.staves.size() + 1);
         for (int k = 1; k <= staves; ++k) score_.staves.push_back({id, partNames_[id], k, staves});
         if (score_.staves.size() > static_cast<std::size_t>(kMostStaves)) {
-            throw ToolError(score_.Where(part) + ": unsupported: more staves than the host holds");
+            throw ToolError(Where(part) + ": unsupported: more staves than the host holds");
         }
         std::map<std::string, int> voiceOrder;
         std::int64_t divisions = 1;
@@ -316,7 +396,7 @@ class Importer {
         std::size_t measureIndex = 0;
         for (const pugi::xml_node& measure : part.children("measure")) {
             if (measureIndex >= static_cast<std::size_t>(kMostMeasures)) {
-                throw ToolError(score_.Where(measure) + ": unsupported: more than " +
+                throw ToolError(Where(measure) + ": unsupported: more than " +
                                 std::to_string(kMostMeasures) + " measures");
             }
             if (measureKeySet_.size() <= measureIndex) measureKeySet_.resize(measureIndex + 1);
@@ -378,7 +458,7 @@ class Importer {
                               const pugi::xml_node& note) const {
         const std::int64_t units = (divisionsPosition * kQuarter + divisions / 2) / divisions;
         if (units > std::numeric_limits<std::int32_t>::max()) {
-            throw ToolError(score_.Where(note) + ": unsupported: a measure too long for the host");
+            throw ToolError(Where(note) + ": unsupported: a measure too long for the host");
         }
         return static_cast<std::int32_t>(units);
     }
@@ -391,6 +471,11 @@ class Importer {
         pugi::xml_node chord, grace, duration, voice, staff, type, rest, pitch;
         int dots = 0;
         bool tieStarts = false;
+        // Where a notehead text goes: before the first child MusicXML orders
+        // after it, else last, after the last child other than a notehead text.
+        pugi::xml_node textAnchor;
+        pugi::xml_node lastBeforeText;
+        bool ownText = false;  // a <notehead-text> of its own
     };
 
     // The children kept as the first of their name.
@@ -405,10 +490,26 @@ class Importer {
         {"staff", &NoteParts::staff}, {"grace", &NoteParts::grace},
     };
 
+    // Elements that follow <notehead-text> within a <note>.
+    static constexpr std::string_view kAfterNoteheadText[] = {"staff", "beam", "notations",
+                                                              "lyric", "play", "listen"};
+
     static NoteParts PartsOf(const pugi::xml_node& note) {
         NoteParts parts;
         for (pugi::xml_node child = note.first_child(); child; child = child.next_sibling()) {
             const std::string_view name = child.name();
+            if (name == "notehead-text") {
+                parts.ownText = true;
+                continue;
+            }
+            if (!parts.textAnchor) {
+                if (std::find(std::begin(kAfterNoteheadText), std::end(kAfterNoteheadText), name) !=
+                    std::end(kAfterNoteheadText)) {
+                    parts.textAnchor = child;
+                } else {
+                    parts.lastBeforeText = child;
+                }
+            }
             if (name == "dot") {
                 ++parts.dots;
             } else if (name == "tie") {
@@ -452,19 +553,19 @@ class Importer {
         WrittenPitch written;
         const std::string step = pitch.child_value("step");
         if (step.size() != 1 || step[0] < 'A' || step[0] > 'G') {
-            throw ToolError(score_.Where(pitch) + ": a pitch without a step A to G");
+            throw ToolError(Where(pitch) + ": a pitch without a step A to G");
         }
         written.step = step[0];
         const double alter = pitch.child("alter").text().as_double(0.0);
         microtonal = alter != std::round(alter);
         written.alter = static_cast<int>(std::lround(alter));
         if (std::abs(written.alter) > 8) {
-            throw ToolError(score_.Where(pitch) + ": unsupported: an alteration of " +
+            throw ToolError(Where(pitch) + ": unsupported: an alteration of " +
                             std::to_string(written.alter) + " semitones");
         }
         written.octave = pitch.child("octave").text().as_int(4);
         if (written.octave < 0 || written.octave > 9) {
-            throw ToolError(score_.Where(pitch) + ": an octave outside 0 to 9");
+            throw ToolError(Where(pitch) + ": an octave outside 0 to 9");
         }
         return written;
     }
@@ -481,14 +582,12 @@ class Importer {
         }
 
         ImportedNote note;
-        note.element = element;
         note.grace = grace;
         note.voice = parts.voice ? TextOfRaw(parts.voice.text().get()) : "1";
         const int staffInPart = parts.staff.text().as_int(1);
         if (staffInPart < 1 || staffInPart > walk.staves) {
-            throw ToolError(score_.Where(element) + ": a note on staff " +
-                            std::to_string(staffInPart) + " of a part with " +
-                            std::to_string(walk.staves) + " staves");
+            throw ToolError(Where(element) + ": a note on staff " + std::to_string(staffInPart) +
+                            " of a part with " + std::to_string(walk.staves) + " staves");
         }
         note.staff = static_cast<std::int16_t>(walk.firstStaff + staffInPart - 1);
         note.measure = static_cast<std::int16_t>(walk.index + 1);
@@ -502,6 +601,7 @@ class Importer {
         } else if (const pugi::xml_node pitch = parts.pitch) {
             note.pitch = PitchOf(pitch, microtonal);
             note.kind = microtonal ? NoteKind::kMicrotonal : NoteKind::kPitched;
+            if (!microtonal) PlaceText(element, parts, note);
         } else {
             note.kind = NoteKind::kUnpitched;
         }
@@ -510,7 +610,16 @@ class Importer {
             walk.voiceOrder.try_emplace(note.voice, static_cast<int>(walk.voiceOrder.size()));
         const VoiceCell cell{note.staff, note.measure, order->second};
         const std::size_t index = score_.notes.size();
+        if (parts.ownText && note.kind == NoteKind::kPitched) {
+            for (const pugi::xml_node& own : element.children("notehead-text")) {
+                // Left out with the indentation before it.
+                TextSpan span = SpanOf(own);
+                if (span.begin != kNoOffset) span.begin -= IndentBefore(span.begin).size();
+                score_.ownTexts.push_back({index, span});
+            }
+        }
         score_.notes.push_back(std::move(note));
+        noteStarts_.push_back(places_->StartOf(element));
         const ImportedNote& stored = score_.notes.back();
 
         if (stored.kind == NoteKind::kUnpitched || stored.kind == NoteKind::kMicrotonal) {
@@ -521,7 +630,7 @@ class Importer {
             PendingEntry& entry = cells_[walk.lastEntry->first][walk.lastEntry->second];
             if (!entry.specs.empty()) {
                 if (entry.specs.size() >= static_cast<std::size_t>(kMaxNotesPerEntry)) {
-                    throw ToolError(score_.Where(element) + ": unsupported: a chord of more than " +
+                    throw ToolError(Where(element) + ": unsupported: a chord of more than " +
                                     std::to_string(kMaxNotesPerEntry) + " notes");
                 }
                 AddNote(entry, index, key, parts.tieStarts);
@@ -540,6 +649,26 @@ class Importer {
         }
         entries.push_back(std::move(entry));
         walk.lastEntry = std::make_pair(cell, entries.size() - 1);
+    }
+
+    // Where the note's notehead text goes. In an indented file it gets a
+    // line of its own: written before the white space ahead of the element it
+    // precedes, after a copy of that white space, or, last in the note, of the
+    // indentation of the child before it.
+    void PlaceText(const pugi::xml_node& element, const NoteParts& parts, ImportedNote& note) {
+        note.endTagAt = places_->EndTagOf(element);
+        note.ownText = parts.ownText;
+        const std::size_t before =
+            parts.textAnchor ? places_->StartOf(parts.textAnchor) : note.endTagAt;
+        if (before == kNoOffset) return;
+        const std::string_view gap = IndentBefore(before);
+        note.textAt = before - gap.size();
+        std::string_view indent = gap;
+        if (!gap.empty() && !parts.textAnchor && parts.lastBeforeText) {
+            const std::string_view last = IndentBefore(places_->StartOf(parts.lastBeforeText));
+            if (!last.empty()) indent = last;
+        }
+        note.textIndent = IndentIndex(indent);
     }
 
     void AddNote(PendingEntry& entry, std::size_t index, std::uint16_t key, bool tieStarts) {
@@ -576,8 +705,9 @@ class Importer {
             const auto [staff, measure, voice] = cell;
             std::int16_t& count = used[{staff, measure}];
             if (count >= layerCount_) {
-                const ImportedNote& first = score_.notes[entries.front().notes.front()];
-                throw ToolError(score_.Where(first.element) + ": unsupported: measure " +
+                const std::size_t firstNote = entries.front().notes.front();
+                const ImportedNote& first = score_.notes[firstNote];
+                throw ToolError(score_.Where(noteStarts_[firstNote]) + ": unsupported: measure " +
                                 std::to_string(measure) + " of " + score_.StaffLabel(staff) +
                                 " holds more than " + std::to_string(layerCount_) +
                                 " voices, the host's number of layers (voice " + first.voice + ")");
@@ -589,90 +719,116 @@ class Importer {
 
     ImportedScore& score_;
     int layerCount_;
+    const NodePlaces* places_ = nullptr;  // while the parsed document is there
+    std::string_view text_;               // the parser's text, likewise
+    std::unordered_map<std::string, std::uint32_t> indentIndexes_;
+    std::vector<std::size_t> noteStarts_;  // the offset of each note's tag
+    std::map<VoiceCell, std::int16_t> layers_;
     std::map<std::string, std::string> partNames_;
     std::vector<bool> measureKeySet_;
     std::map<VoiceCell, std::vector<PendingEntry>> cells_;
 };
 
-// Values kept as written may hold a double quote where the file quoted the
-// value with single quotes; written back between double quotes, it becomes
-// a reference.
-void QuoteAttributes(pugi::xml_node node) {
-    for (pugi::xml_node child = node; child; child = child.next_sibling()) {
-        for (pugi::xml_attribute attribute = child.first_attribute(); attribute;
-             attribute = attribute.next_attribute()) {
-            const std::string_view value = attribute.value();
-            if (value.find('"') == std::string_view::npos) continue;
-            std::string quoted;
-            for (const char c : value)
-                quoted += c == '"' ? std::string("&quot;") : std::string(1, c);
-            attribute.set_value(quoted.c_str());
+// The parts found by their tags are not the score's parts: the score is
+// parsed whole instead.
+struct NotSplit {};
+
+// The score's text parsed in place: the document's names and values point
+// into the text, and the parser has written the ends of them into it. When
+// its parts can be found by their tags, the document holds the text around
+// them, and each part is parsed when the import reaches it and gone after.
+class ParsedScore {
+  public:
+    ParsedScore(const ImportedScore& score, std::string text, bool split) : text_(std::move(text)) {
+        if (split) split_ = SplitParts(text_);
+        if (split_) {
+            std::string& around = split_->around;
+            if (!document_.load_buffer_inplace(around.data(), around.size(), kParseOptions,
+                                               pugi::encoding_utf8)) {
+                throw NotSplit{};
+            }
+            places_ = NodePlaces(around, split_->shifts);
+            CheckStandIns();
+        } else {
+            const pugi::xml_parse_result parsed = document_.load_buffer_inplace(
+                text_.data(), text_.size(), kParseOptions, pugi::encoding_utf8);
+            if (!parsed) {
+                throw ToolError(score.Where(static_cast<std::size_t>(parsed.offset)) +
+                                ": malformed XML: " + parsed.description());
+            }
+            places_ = NodePlaces(text_);
         }
-        if (child.first_child()) QuoteAttributes(child.first_child());
+        const pugi::xml_node root = Root();
+        const std::string_view name = root.name();
+        if (name == "score-timewise") {
+            throw ToolError(score.Where(places_.StartOf(root)) +
+                            ": unsupported: a timewise score (only partwise scores are read)");
+        }
+        if (name != "score-partwise") {
+            throw ToolError(score.name + ": not a MusicXML score (its root element is <" +
+                            std::string(name) + ">, not <score-partwise>)");
+        }
     }
-}
+    ParsedScore(const ParsedScore&) = delete;
+    ParsedScore& operator=(const ParsedScore&) = delete;
 
-// The offsets at which the parser wrote over a line break of `written`,
-// which `parsed` holds as the parser left it.
-std::vector<std::size_t> OverwrittenLineBreaks(std::string_view written, std::string_view parsed) {
-    std::vector<std::size_t> offsets;
-    for (std::size_t at = written.find('\n'); at != std::string_view::npos;
-         at = written.find('\n', at + 1)) {
-        if (parsed[at] != '\n') offsets.push_back(at);
-    }
-    return offsets;
-}
+    pugi::xml_node Root() const { return document_.document_element(); }
+    const NodePlaces& Places() const { return places_; }
+    // The score's text, which the parser writes into as it parses a part.
+    std::string_view Text() const { return text_; }
 
-pugi::xml_node ParseScore(ImportedScore& score, std::string bytes) {
-    DecodedText decoded = DecodeToUtf8(score.name, std::move(bytes));
-    const std::string& written = decoded.text;
-    score.encoding = std::move(decoded.encoding);
-    // The parser works in a copy of its own, which the document keeps; the
-    // text as written goes once what is kept of it has been taken.
-    score.parsed.assign(written.begin(), written.end());
-    score.document = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result parsed = score.document->load_buffer_inplace(
-        score.parsed.data(), score.parsed.size(), kParseOptions, pugi::encoding_utf8);
-    if (!parsed) {
-        throw ToolError(score.name + ":" + std::to_string(LineOfOffset(written, parsed.offset)) +
-                        ": malformed XML: " + parsed.description());
+    // Calls read(part, places, span) for each <part> in score order, with the
+    // places of the document that holds it and its span in the score's text.
+    template <typename Read>
+    void ForEachPart(const Read& read) {
+        for (const pugi::xml_node& child : Root().children()) {
+            const std::string_view name = child.name();
+            if (name == "part") {
+                read(child, places_, TextSpan{places_.StartOf(child), places_.NextAfter(child)});
+            } else if (split_ && name == kPartStandIn) {
+                const PartText& text = split_->parts[child.attribute("n").as_uint()];
+                char* begin = text_.data() + text.begin;
+                const std::size_t size = text.end - text.begin;
+                pugi::xml_document part;
+                if (!part.load_buffer_inplace(begin, size, kParseOptions | pugi::parse_fragment,
+                                              pugi::encoding_utf8)) {
+                    throw NotSplit{};
+                }
+                const pugi::xml_node element = part.first_child();
+                if (element.type() != pugi::node_element || element.next_sibling() ||
+                    std::string_view(element.name()) != "part") {
+                    throw NotSplit{};
+                }
+                const NodePlaces places({begin, size}, {{0, text.begin}});
+                read(element, places, TextSpan{text.begin, text.end});
+            }
+        }
     }
-    score.overwrittenLineBreaks =
-        OverwrittenLineBreaks(written, {score.parsed.data(), score.parsed.size()});
-    const pugi::xml_node root = score.document->document_element();
-    // The parser keeps no text between the nodes before and after the root
-    // element, so the export writes the text up to the root and the white
-    // space that ends the file as they were.
-    const std::ptrdiff_t rootName = root.offset_debug();
-    if (rootName > 0) score.head = written.substr(0, static_cast<std::size_t>(rootName - 1));
-    const std::size_t end = written.find_last_not_of(" \t\r\n");
-    if (end != std::string::npos) score.tail = written.substr(end + 1);
-    score.crlf = written.find("\r\n") != std::string::npos;
 
-    const std::string_view name = root.name();
-    if (name == "score-timewise") {
-        throw ToolError(score.Where(root) +
-                        ": unsupported: a timewise score (only partwise scores are read)");
+  private:
+    // Every stand-in is a child of the root element, in the order of the parts.
+    void CheckStandIns() const {
+        std::size_t next = 0;
+        for (const pugi::xml_node& child : Root().children(kPartStandIn.data())) {
+            if (child.attribute("n").as_uint() != next) throw NotSplit{};
+            ++next;
+        }
+        if (next != split_->parts.size()) throw NotSplit{};
     }
-    if (name != "score-partwise") {
-        throw ToolError(score.name + ": not a MusicXML score (its root element is <" +
-                        std::string(name) + ">, not <score-partwise>)");
-    }
-    return root;
-}
+
+    std::string text_;
+    std::optional<SplitScore> split_;
+    pugi::xml_document document_;
+    NodePlaces places_{{}};
+};
 
 }  // namespace
 
-std::string ImportedScore::Where(const pugi::xml_node& node) const {
-    const std::ptrdiff_t offset = node.offset_debug();
-    if (offset < 0) return name;
-    const auto end = parsed.begin() + std::min<std::ptrdiff_t>(offset, std::ssize(parsed));
-    // The line breaks left in the parser's text, and those it wrote over.
-    const auto lost = std::lower_bound(overwrittenLineBreaks.begin(), overwrittenLineBreaks.end(),
-                                       static_cast<std::size_t>(offset));
-    const std::ptrdiff_t line =
-        1 + std::count(parsed.begin(), end, '\n') + (lost - overwrittenLineBreaks.begin());
-    return name + ":" + std::to_string(line);
+std::string ImportedScore::Where(std::size_t offset) const {
+    if (offset == kNoOffset) return name;
+    // Only a message needs the line, so the text is restored for it alone.
+    const std::string written = text.Text();
+    return name + ":" + std::to_string(LineOfOffset(written, static_cast<std::ptrdiff_t>(offset)));
 }
 
 std::string ImportedScore::StaffLabel(std::int16_t staff) const {
@@ -686,18 +842,35 @@ std::string ImportedScore::StaffLabel(std::int16_t staff) const {
     return label + ")";
 }
 
-ImportedScore ImportScore(ScoreSource source, simhost::SimDocument& document, int layerCount) {
+ImportedScore ImportScore(ScoreSource source, simhost::SimDocument& document, int layerCount,
+                          Parsing parsing) {
+    ImportedScore kept;
+    kept.name = std::move(source.name);
+    DecodedText decoded = DecodeToUtf8(kept.name, std::move(source.text));
+    kept.encoding = std::move(decoded.encoding);
+    kept.text = KeptText(decoded.text);
+
     ImportedScore score;
-    score.name = std::move(source.name);
-    const pugi::xml_node root = ParseScore(score, std::move(source.text));
-    // Only a value quoted with single quotes can hold a double quote; the
-    // parser leaves the opening quote of every value as written.
-    if (std::find(score.parsed.begin(), score.parsed.end(), '\'') != score.parsed.end()) {
-        QuoteAttributes(root);
+    std::optional<Importer> importer;
+    const auto read = [&](std::string text, bool split) {
+        score = kept;
+        importer.emplace(score, layerCount);
+        // The parsed document and its text go before the host's document is
+        // built, so that the two are never held at once.
+        ParsedScore parsed(score, std::move(text), split);
+        importer->ReadScore(parsed);
+    };
+    try {
+        read(std::move(decoded.text), parsing == Parsing::kPartByPart);
+    } catch (const NotSplit&) {
+        read(kept.text.Text(), false);
+    } catch (const ToolError&) {
+        // A part not parsed yet may be malformed, which parsing the score
+        // whole names first; otherwise it names the same fault.
+        if (parsing == Parsing::kWhole) throw;
+        read(kept.text.Text(), false);
     }
-    Importer importer(score, layerCount);
-    importer.ReadScore(root);
-    importer.Build(document);
+    importer->Build(document);
     return score;
 }
 

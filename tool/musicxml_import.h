@@ -11,10 +11,16 @@
 
 namespace cantilexia {
 
+// How the score is parsed: a part at a time where its parts can be found by
+// their tags (else whole), so that the parsed document stays small, or whole.
+// Both read the same score.
+enum class Parsing { kPartByPart, kWhole };
+
 // Parses the score and builds it into `document`, which must be empty.
 // `layerCount` is the host's number of layers. Throws ToolError for
 // malformed XML, a file that is not a MusicXML score, and constructs the
 // host cannot hold.
-ImportedScore ImportScore(ScoreSource source, simhost::SimDocument& document, int layerCount);
+ImportedScore ImportScore(ScoreSource source, simhost::SimDocument& document, int layerCount,
+                          Parsing parsing = Parsing::kPartByPart);
 
 }  // namespace cantilexia

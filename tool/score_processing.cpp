@@ -1,5 +1,7 @@
 #include "score_processing.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -161,7 +163,12 @@ ProcessedScore ProcessScore(ScoreSource source, const ProcessRequest& request) {
         RunCommandInFinale(request.finale, command, processed.region);
     }
     processed.results = ApplyNoteheads(processed.score, host.Document(), processed.region);
-    if (request.releaseHostDocument) host.Document() = simhost::SimDocument();
+    if (request.releaseHostDocument) {
+        host.Document() = simhost::SimDocument();
+        // The document's many small records leave their memory with the
+        // allocator, which would keep it from the export's large output.
+        ::malloc_trim(0);
+    }
     processed.seconds.command = since(commandStart);
     const Clock::time_point outputStart = Clock::now();
     processed.output = SerializeScore(processed.score, processed.results);

@@ -3,7 +3,7 @@
 # toolchain (clang with its fuzzer and sanitizer runtimes for the fuzz
 # build), the MinGW-w64 i686 cross compiler (posix threads) for the real
 # 32-bit DLL, Wine with its 32-bit part to run the Windows build's tests,
-# the XML, zip and command-line libraries of the cantilexia tool,
+# the XML, zip, compression and command-line libraries of the cantilexia tool,
 # valgrind (callgrind) for the benchmarks' instruction counts, and
 # LilyPond to engrave the processed scores (its ghostscript draws PNG and PDF,
 # its fonts come with it, so no recommended package is needed; its
@@ -20,7 +20,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386
-  libpugixml-dev libzip-dev libcli11-dev
+  libpugixml-dev libzip-dev libzstd-dev libcli11-dev
   valgrind
   lilypond fonts-noto-cjk
   python3

@@ -172,22 +172,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "<staff>1</staff></note>"}),
     [](const testing::TestParamInfo<PlacedText>& param) { return std::string(param.param.name); });
 
-// Values quoted with single quotes are written between double quotes, a
-// double quote in them as a reference, so that the output stays well formed.
-TEST(RoundTrip, SingleQuotedValuesAreWrittenBetweenDoubleQuotes) {
-    const auto score = [](const std::string& measure) {
-        return "<?xml version=\"1.0\"?>\n<score-partwise version=\"4.0\">\n"
-               "  <part-list><score-part id=\"P1\"><part-name>Flute</part-name></score-part>"
-               "</part-list>\n  <part id=\"P1\">\n    " +
-               measure +
-               "\n      <attributes><divisions>1</divisions></attributes>\n"
-               "      <note><rest/><duration>1</duration></note>\n    </measure>\n  </part>\n"
-               "</score-partwise>\n";
+// The score's own markup is written back as it stands, however the file
+// wrote it: values between single quotes (holding a double quote), spaces
+// inside tags, empty elements written as one tag or as two, a comment and a
+// part's end tag with a space. Only the notehead text is new.
+TEST(RoundTrip, TheScoresOwnMarkupIsWrittenBackAsItStands) {
+    const auto score = [](const std::string& text) {
+        return "<?xml version='1.0' standalone = 'no' ?>\n<score-partwise version=\"4.0\">\n"
+               "  <part-list><score-part id='P1'><part-name>Flute</part-name></score-part>"
+               "</part-list>\n  <part  id = \"P1\" >\n    <measure number='1' text='\"A\"'>\n"
+               "      <attributes><divisions>1</divisions></attributes>\n"
+               "      <note><rest /><duration>1</duration></note>\n"
+               "      <!-- <part id=\"P2\"> </part > -->\n"
+               "      <note >\n        <pitch><step>C</step><octave>4</octave></pitch>\n"
+               "        <duration>1</duration>\n        <tie type='start'></tie>\n" +
+               text + "      </note >\n    </measure>\n  </part >\n</score-partwise>\n";
     };
-    const cantilexia::ProcessedScore processed = cantilexia::ProcessScore(
-        cantilexia::ReadScoreBytes("quoted.musicxml", score("<measure number='1' text='\"A\"'>")),
-        {});
-    EXPECT_EQ(processed.output, score("<measure number=\"1\" text=\"&quot;A&quot;\">"));
+    const cantilexia::ProcessedScore processed =
+        cantilexia::ProcessScore(cantilexia::ReadScoreBytes("quoted.musicxml", score("")), {});
+    EXPECT_EQ(processed.output,
+              score("        <notehead-text><display-text>C</display-text></notehead-text>\n"));
 }
 
 // A compressed score gives the same output as the score it holds.

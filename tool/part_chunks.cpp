@@ -1,0 +1,52 @@
+#include "part_chunks.h"
+
+namespace cantilexia {
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+constexpr std::string_view kStart = "<part";
+constexpr std::string_view kEnd = "</part";
+
+// The next "<part" or "</part" followed by white space or '>' (not
+// "<part-list", "</part-name>").
+std::size_t FindTag(std::string_view text, std::string_view tag, std::size_t from) {
+    for (std::size_t at = text.find(tag, from); at != std::string_view::npos;
+         at = text.find(tag, at + 1)) {
+        const std::size_t after = at + tag.size();
+        if (after < text.size() && (IsSpace(text[after]) || text[after] == '>')) return at;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<SplitScore> SplitParts(std::string_view text) {
+    SplitScore split;
+    std::size_t copied = 0;
+    for (std::size_t at = FindTag(text, kStart, 0); at != std::string_view::npos;
+         at = FindTag(text, kStart, at)) {
+        const std::size_t endTag = FindTag(text, kEnd, at);
+        if (endTag == std::string_view::npos) break;
+        const std::size_t close = text.find('>', endTag);
+        if (close == std::string_view::npos) break;
+        const PartText part{at, close + 1};
+        split.shifts.push_back({split.around.size(), copied});
+        split.around.append(text.substr(copied, part.begin - copied));
+        split.shifts.push_back({split.around.size(), part.begin});
+        split.around += '<';
+        split.around += kPartStandIn;
+        split.around += " n=\"" + std::to_string(split.parts.size()) + "\"/>";
+        copied = part.end;
+        split.parts.push_back(part);
+        at = part.end;
+    }
+    if (split.parts.empty()) return std::nullopt;
+    split.shifts.push_back({split.around.size(), copied});
+    split.around.append(text.substr(copied));
+    return split;
+}
+
+}  // namespace cantilexia
