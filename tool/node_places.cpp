@@ -70,7 +70,18 @@ std::size_t NodePlaces::EndTagOf(const pugi::xml_node& element) const {
     pugi::xml_node last = element;
     while (last.last_child()) last = last.last_child();
     const std::string tag = std::string("</") + element.name();
-    for (std::size_t at = text_.find(tag, DataEndOf(last)); at != std::string_view::npos;
+    const std::size_t from = DataEndOf(last);
+    // Text that ends the element ends where the parser wrote over the '<'
+    // of the element's own end tag.
+    const bool textLast =
+        last == element || (last.type() == pugi::node_pcdata && last.parent() == element);
+    const std::string_view closing = std::string_view(tag).substr(1);  // "/name"
+    if (textLast && from < text_.size() && text_[from] == '\0' &&
+        text_.substr(from + 1).starts_with(closing) && from + tag.size() < text_.size() &&
+        EndsName(text_[from + tag.size()])) {
+        return InScore(from);
+    }
+    for (std::size_t at = text_.find(tag, from); at != std::string_view::npos;
          at = text_.find(tag, at + 1)) {
         const std::size_t after = at + tag.size();
         if (after < text_.size() && EndsName(text_[after])) return InScore(at);

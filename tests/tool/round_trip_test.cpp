@@ -165,6 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "<note>\n        <pitch><step>C</step><octave>4</octave></pitch>\n        "
                    "<duration>1</duration>\n        "
                    "<notehead-text><display-text>C</display-text></notehead-text>\n      </note>"},
+        // Text at the end of the note: the new element goes after it, in
+        // this note and not in the next.
+        PlacedText{"TextLast",
+                   "<note><pitch><step>C</step><octave>4</octave></pitch><duration>1</duration>"
+                   "text</note>\n      <note><rest/><duration>1</duration></note>",
+                   "<note><pitch><step>C</step><octave>4</octave></pitch><duration>1</duration>"
+                   "text<notehead-text><display-text>C</display-text></notehead-text></note>\n"
+                   "      <note><rest/><duration>1</duration></note>"},
         PlacedText{"Unindented",
                    "<note><pitch><step>C</step><octave>4</octave></pitch><staff>1</staff></note>",
                    "<note><pitch><step>C</step><octave>4</octave></pitch>"
