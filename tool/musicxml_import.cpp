@@ -18,6 +18,7 @@
 #include "score_file.h"
 #include "text_encoding.h"
 #include "tool_error.h"
+#include "xml_space.h"
 
 namespace cantilexia {
 namespace {
@@ -32,10 +33,6 @@ constexpr std::int64_t kLongestMeasure = std::numeric_limits<std::int32_t>::max(
 // any measure the host can hold; refusing them keeps the arithmetic on them
 // (times 1024, times new divisions) inside 64 bits.
 constexpr std::int64_t kLongestDivisions = std::int64_t{1} << 26;
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 // The parse serves the import alone: the export writes the score's own text
 // back, so white space between elements is not kept as nodes. Comments and
@@ -58,7 +55,7 @@ std::size_t NoteTagsIn(std::string_view text) {
         const std::size_t after = at + kTag.size();
         if (after < text.size()) {
             const char c = text[after];
-            count += IsSpace(c) || c == '>' || c == '/' || c == '\0';
+            count += IsXmlSpace(c) || c == '>' || c == '/' || c == '\0';
         }
     }
     return count;
@@ -206,7 +203,7 @@ class Importer {
     // The end of the node before the white space that precedes `next`.
     std::size_t EndBefore(std::size_t next) const {
         if (next == kNoOffset || next > text_.size()) return kNoOffset;
-        while (next > 0 && IsSpace(text_[next - 1])) --next;
+        while (next > 0 && IsXmlSpace(text_[next - 1])) --next;
         return next;
     }
 
@@ -216,7 +213,7 @@ class Importer {
     std::string_view IndentBefore(std::size_t at) const {
         if (at == kNoOffset || at > text_.size()) return {};
         std::size_t begin = at;
-        while (begin > 0 && IsSpace(text_[begin - 1])) --begin;
+        while (begin > 0 && IsXmlSpace(text_[begin - 1])) --begin;
         if (begin == at || begin == 0 || (text_[begin - 1] != '>' && text_[begin - 1] != '\0')) {
             return {};
         }

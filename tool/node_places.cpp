@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "xml_space.h"
+
 namespace cantilexia {
 namespace {
 
@@ -26,10 +28,6 @@ std::ptrdiff_t MarkupBefore(pugi::xml_node_type type) {
         default:
             return -1;
     }
-}
-
-bool EndsName(char c) {
-    return c == '>' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 }  // namespace
@@ -78,13 +76,13 @@ std::size_t NodePlaces::EndTagOf(const pugi::xml_node& element) const {
     const std::string_view closing = std::string_view(tag).substr(1);  // "/name"
     if (textLast && from < text_.size() && text_[from] == '\0' &&
         text_.substr(from + 1).starts_with(closing) && from + tag.size() < text_.size() &&
-        EndsName(text_[from + tag.size()])) {
+        EndsTagName(text_[from + tag.size()])) {
         return InScore(from);
     }
     for (std::size_t at = text_.find(tag, from); at != std::string_view::npos;
          at = text_.find(tag, at + 1)) {
         const std::size_t after = at + tag.size();
-        if (after < text_.size() && EndsName(text_[after])) return InScore(at);
+        if (after < text_.size() && EndsTagName(text_[after])) return InScore(at);
     }
     return npos;
 }

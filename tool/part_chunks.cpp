@@ -1,11 +1,9 @@
 #include "part_chunks.h"
 
+#include "xml_space.h"
+
 namespace cantilexia {
 namespace {
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 constexpr std::string_view kStart = "<part";
 constexpr std::string_view kEnd = "</part";
@@ -16,7 +14,7 @@ std::size_t FindTag(std::string_view text, std::string_view tag, std::size_t fro
     for (std::size_t at = text.find(tag, from); at != std::string_view::npos;
          at = text.find(tag, at + 1)) {
         const std::size_t after = at + tag.size();
-        if (after < text.size() && (IsSpace(text[after]) || text[after] == '>')) return at;
+        if (after < text.size() && EndsTagName(text[after])) return at;
     }
     return std::string_view::npos;
 }
