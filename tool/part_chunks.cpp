@@ -22,6 +22,10 @@ std::size_t FindTag(std::string_view text, std::string_view tag, std::size_t fro
 }  // namespace
 
 std::optional<SplitScore> SplitParts(std::string_view text) {
+    // The parser takes a NUL for the end of its text, so a part with one
+    // could seem whole on its own; XML holds none, and a score parsed whole
+    // is refused at it.
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     SplitScore split;
     std::size_t copied = 0;
     for (std::size_t at = FindTag(text, kStart, 0); at != std::string_view::npos;

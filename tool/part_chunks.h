@@ -33,7 +33,8 @@ struct SplitScore {
     std::vector<TextShift> shifts;
 };
 
-// Nothing when the text holds no part with an end tag of its own.
+// Nothing when the text holds no part with an end tag of its own, or holds a
+// NUL.
 std::optional<SplitScore> SplitParts(std::string_view text);
 
 }  // namespace cantilexia

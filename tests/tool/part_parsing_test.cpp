@@ -132,6 +132,12 @@ TEST(PartParsing, MisleadingTagsAndRefusedScoresAreReadTheSameEitherWay) {
         SCOPED_TRACE("case " + std::to_string(k));
         ExpectTheSameReading(cases[k]);
     }
+    // NULs in a part's end tag: the parser takes the first for the end of
+    // the text, which on its own the part would seem to have reached.
+    std::string nuls = cases[0];
+    nuls.replace(nuls.find("</part>"), 7, std::string("</part\0\0>", 10));
+    ExpectTheSameReading(nuls);
+    EXPECT_NE(Read(nuls, Parsing::kPartByPart).error, "");
     // Read a part at a time, the score's parts are found and kept.
     const Reading plain = Read(cases[0], Parsing::kPartByPart);
     ASSERT_EQ(plain.error, "");
