@@ -34,6 +34,10 @@ constexpr std::int64_t kLongestMeasure = std::numeric_limits<std::int32_t>::max(
 // (times 1024, times new divisions) inside 64 bits.
 constexpr std::int64_t kLongestDivisions = std::int64_t{1} << 26;
 
+// The places the parser's nodes give and the places the import keeps share
+// their mark for a place that is not there.
+static_assert(NodePlaces::npos == kNoOffset);
+
 // The parse serves the import alone: the export writes the score's own text
 // back, so white space between elements is not kept as nodes. Comments and
 // processing instructions are, so that the places found in the text stop at
@@ -102,6 +106,99 @@ constexpr WrittenType kWrittenTypes[] = {
     {"whole", 4096}, {"breve", 8192}, {"long", 16384}, {"maxima", 32768},
 };
 
+// The parts found by their tags are not the score's parts: the score is
+// parsed whole instead.
+struct NotSplit {};
+
+// The score's text parsed in place: the document's names and values point
+// into the text, and the parser has written the ends of them into it. When
+// its parts can be found by their tags, the document holds the text around
+// them, and each part is parsed when the import reaches it and gone after.
+class ParsedScore {
+  public:
+    ParsedScore(const ImportedScore& score, std::string text, bool split) : text_(std::move(text)) {
+        if (split) split_ = SplitParts(text_);
+        if (split_) {
+            std::string& around = split_->around;
+            if (!document_.load_buffer_inplace(around.data(), around.size(), kParseOptions,
+                                               pugi::encoding_utf8)) {
+                throw NotSplit{};
+            }
+            places_ = NodePlaces(around, split_->shifts);
+            CheckStandIns();
+        } else {
+            const pugi::xml_parse_result parsed = document_.load_buffer_inplace(
+                text_.data(), text_.size(), kParseOptions, pugi::encoding_utf8);
+            if (!parsed) {
+                throw ToolError(score.Where(static_cast<std::size_t>(parsed.offset)) +
+                                ": malformed XML: " + parsed.description());
+            }
+            places_ = NodePlaces(text_);
+        }
+        const pugi::xml_node root = Root();
+        const std::string_view name = root.name();
+        if (name == "score-timewise") {
+            throw ToolError(score.Where(places_.StartOf(root)) +
+                            ": unsupported: a timewise score (only partwise scores are read)");
+        }
+        if (name != "score-partwise") {
+            throw ToolError(score.name + ": not a MusicXML score (its root element is <" +
+                            std::string(name) + ">, not <score-partwise>)");
+        }
+    }
+    ParsedScore(const ParsedScore&) = delete;
+    ParsedScore& operator=(const ParsedScore&) = delete;
+
+    pugi::xml_node Root() const { return document_.document_element(); }
+    const NodePlaces& Places() const { return places_; }
+    // The score's text, which the parser writes into as it parses a part.
+    std::string_view Text() const { return text_; }
+
+    // Calls read(part, places, span) for each <part> in score order, with the
+    // places of the document that holds it and its span in the score's text.
+    template <typename Read>
+    void ForEachPart(const Read& read) {
+        for (const pugi::xml_node& child : Root().children()) {
+            const std::string_view name = child.name();
+            if (name == "part") {
+                read(child, places_, TextSpan{places_.StartOf(child), places_.NextAfter(child)});
+            } else if (split_ && name == kPartStandIn) {
+                const PartText& text = split_->parts[child.attribute("n").as_uint()];
+                char* begin = text_.data() + text.begin;
+                const std::size_t size = text.end - text.begin;
+                pugi::xml_document part;
+                if (!part.load_buffer_inplace(begin, size, kParseOptions | pugi::parse_fragment,
+                                              pugi::encoding_utf8)) {
+                    throw NotSplit{};
+                }
+                const pugi::xml_node element = part.first_child();
+                if (element.type() != pugi::node_element || element.next_sibling() ||
+                    std::string_view(element.name()) != "part") {
+                    throw NotSplit{};
+                }
+                const NodePlaces places({begin, size}, {{0, text.begin}});
+                read(element, places, TextSpan{text.begin, text.end});
+            }
+        }
+    }
+
+  private:
+    // Every stand-in is a child of the root element, in the order of the parts.
+    void CheckStandIns() const {
+        std::size_t next = 0;
+        for (const pugi::xml_node& child : Root().children(kPartStandIn.data())) {
+            if (child.attribute("n").as_uint() != next) throw NotSplit{};
+            ++next;
+        }
+        if (next != split_->parts.size()) throw NotSplit{};
+    }
+
+    std::string text_;
+    std::optional<SplitScore> split_;
+    pugi::xml_document document_;
+    NodePlaces places_{{}};
+};
+
 // One entry before it is stored: a rest, or one note or a chord.
 struct PendingEntry {
     std::int32_t position = 0;
@@ -128,8 +225,7 @@ class Importer {
     // Reads the parsed score: its staves, measures and notes, and the places
     // in its text the export needs. The voices get their layers here, while
     // the document is there to name the place of a measure with too many.
-    template <typename Parsed>
-    void ReadScore(Parsed& parsed) {
+    void ReadScore(ParsedScore& parsed) {
         const pugi::xml_node root = parsed.Root();
         places_ = &parsed.Places();
         text_ = parsed.Text();
@@ -724,99 +820,6 @@ class Importer {
     std::map<std::string, std::string> partNames_;
     std::vector<bool> measureKeySet_;
     std::map<VoiceCell, std::vector<PendingEntry>> cells_;
-};
-
-// The parts found by their tags are not the score's parts: the score is
-// parsed whole instead.
-struct NotSplit {};
-
-// The score's text parsed in place: the document's names and values point
-// into the text, and the parser has written the ends of them into it. When
-// its parts can be found by their tags, the document holds the text around
-// them, and each part is parsed when the import reaches it and gone after.
-class ParsedScore {
-  public:
-    ParsedScore(const ImportedScore& score, std::string text, bool split) : text_(std::move(text)) {
-        if (split) split_ = SplitParts(text_);
-        if (split_) {
-            std::string& around = split_->around;
-            if (!document_.load_buffer_inplace(around.data(), around.size(), kParseOptions,
-                                               pugi::encoding_utf8)) {
-                throw NotSplit{};
-            }
-            places_ = NodePlaces(around, split_->shifts);
-            CheckStandIns();
-        } else {
-            const pugi::xml_parse_result parsed = document_.load_buffer_inplace(
-                text_.data(), text_.size(), kParseOptions, pugi::encoding_utf8);
-            if (!parsed) {
-                throw ToolError(score.Where(static_cast<std::size_t>(parsed.offset)) +
-                                ": malformed XML: " + parsed.description());
-            }
-            places_ = NodePlaces(text_);
-        }
-        const pugi::xml_node root = Root();
-        const std::string_view name = root.name();
-        if (name == "score-timewise") {
-            throw ToolError(score.Where(places_.StartOf(root)) +
-                            ": unsupported: a timewise score (only partwise scores are read)");
-        }
-        if (name != "score-partwise") {
-            throw ToolError(score.name + ": not a MusicXML score (its root element is <" +
-                            std::string(name) + ">, not <score-partwise>)");
-        }
-    }
-    ParsedScore(const ParsedScore&) = delete;
-    ParsedScore& operator=(const ParsedScore&) = delete;
-
-    pugi::xml_node Root() const { return document_.document_element(); }
-    const NodePlaces& Places() const { return places_; }
-    // The score's text, which the parser writes into as it parses a part.
-    std::string_view Text() const { return text_; }
-
-    // Calls read(part, places, span) for each <part> in score order, with the
-    // places of the document that holds it and its span in the score's text.
-    template <typename Read>
-    void ForEachPart(const Read& read) {
-        for (const pugi::xml_node& child : Root().children()) {
-            const std::string_view name = child.name();
-            if (name == "part") {
-                read(child, places_, TextSpan{places_.StartOf(child), places_.NextAfter(child)});
-            } else if (split_ && name == kPartStandIn) {
-                const PartText& text = split_->parts[child.attribute("n").as_uint()];
-                char* begin = text_.data() + text.begin;
-                const std::size_t size = text.end - text.begin;
-                pugi::xml_document part;
-                if (!part.load_buffer_inplace(begin, size, kParseOptions | pugi::parse_fragment,
-                                              pugi::encoding_utf8)) {
-                    throw NotSplit{};
-                }
-                const pugi::xml_node element = part.first_child();
-                if (element.type() != pugi::node_element || element.next_sibling() ||
-                    std::string_view(element.name()) != "part") {
-                    throw NotSplit{};
-                }
-                const NodePlaces places({begin, size}, {{0, text.begin}});
-                read(element, places, TextSpan{text.begin, text.end});
-            }
-        }
-    }
-
-  private:
-    // Every stand-in is a child of the root element, in the order of the parts.
-    void CheckStandIns() const {
-        std::size_t next = 0;
-        for (const pugi::xml_node& child : Root().children(kPartStandIn.data())) {
-            if (child.attribute("n").as_uint() != next) throw NotSplit{};
-            ++next;
-        }
-        if (next != split_->parts.size()) throw NotSplit{};
-    }
-
-    std::string text_;
-    std::optional<SplitScore> split_;
-    pugi::xml_document document_;
-    NodePlaces places_{{}};
 };
 
 }  // namespace
