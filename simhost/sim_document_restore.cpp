@@ -25,7 +25,12 @@ bool SimDocument::Restore(const std::vector<std::uint8_t>& snapshot) {
     for (std::size_t n = read.Count(); n > 0 && !read.Failed(); --n) {
         RecordKey key;
         key.tag = static_cast<std::uint32_t>(read.Integer(4));
-        for (auto& field : key.fields) field = read.Integer(8);
+        for (auto& field : key.fields) {
+            const std::int64_t value = read.Integer(8);
+            // No layout reads a field wider than 32 bits.
+            if (value != static_cast<std::int32_t>(value)) return (*this = SimDocument(), false);
+            field = static_cast<std::int32_t>(value);
+        }
         records_.Put(key, read.Bytes());
     }
     for (std::size_t n = read.Count(); n > 0 && !read.Failed(); --n) {

@@ -9,7 +9,7 @@
 namespace simhost {
 namespace {
 
-constexpr std::int64_t kLowestIncrement = std::numeric_limits<std::int16_t>::min();
+constexpr std::int32_t kLowestIncrement = std::numeric_limits<std::int16_t>::min();
 
 // The tags the host knows to be keyed otherwise than by item and increment.
 struct KnownLayout {
@@ -33,7 +33,7 @@ T Read(const EDataID& id, std::size_t offset) {
 }
 
 template <typename T>
-void Write(EDataID& id, std::size_t offset, std::int64_t value) {
+void Write(EDataID& id, std::size_t offset, std::int32_t value) {
     const auto narrowed = static_cast<T>(value);
     std::memcpy(id.bytes + offset, &narrowed, sizeof narrowed);
 }
@@ -41,31 +41,16 @@ void Write(EDataID& id, std::size_t offset, std::int64_t value) {
 }  // namespace
 
 std::size_t RecordKeyHash::operator()(const RecordKey& key) const noexcept {
-    std::uint64_t hash = key.tag * 0x9E3779B97F4A7C15ull;
-    for (const std::int64_t field : key.fields) {
-        hash = (hash ^ static_cast<std::uint64_t>(field)) * 0xBF58476D1CE4E5B9ull;
-        hash ^= hash >> 31;
-    }
-    return static_cast<std::size_t>(hash);
-}
-
-RecordStore::RecordStore(const RecordStore& other)
-    : records_(other.records_), layouts_(other.layouts_) {
-    RebuildIndex();
-}
-
-RecordStore& RecordStore::operator=(const RecordStore& other) {
-    if (this == &other) return *this;
-    records_ = other.records_;
-    layouts_ = other.layouts_;
-    RebuildIndex();
-    return *this;
-}
-
-void RecordStore::RebuildIndex() {
-    index_.clear();
-    index_.reserve(records_.size());
-    for (auto& [key, bytes] : records_) index_.emplace(key, &bytes);
+    // The tag and the three fields in two words, mixed as SplitMix64 finishes.
+    const auto word = [](std::int32_t field) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(field));
+    };
+    std::uint64_t hash =
+        (std::uint64_t{key.tag} | word(key.fields[0]) << 32) * 0x9E3779B97F4A7C15ull;
+    hash ^= (word(key.fields[1]) | word(key.fields[2]) << 32) + (hash >> 29);
+    hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9ull;
+    hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<std::size_t>(hash ^ (hash >> 31));
 }
 
 bool HasSequencedIncrements(KeyLayout layout) {
@@ -73,8 +58,8 @@ bool HasSequencedIncrements(KeyLayout layout) {
 }
 
 KeyLayout RecordStore::LayoutOf(std::uint32_t tag) const {
-    if (!layouts_.empty()) {
-        if (const auto found = layouts_.find(tag); found != layouts_.end()) return found->second;
+    for (const DeclaredLayout& declared : layouts_) {
+        if (declared.tag == tag) return declared.layout;
     }
     for (const auto& known : kKnownLayouts) {
         if (known.tag == tag) return known.layout;
@@ -87,9 +72,10 @@ std::vector<std::uint32_t> RecordStore::TagsWithLayout(KeyLayout layout) const {
     for (const auto& known : kKnownLayouts) {
         if (LayoutOf(known.tag) == layout) result.push_back(known.tag);
     }
-    for (const auto& [tag, declared] : layouts_) {
-        if (declared == layout && std::find(result.begin(), result.end(), tag) == result.end()) {
-            result.push_back(tag);
+    for (const DeclaredLayout& declared : layouts_) {
+        if (declared.layout == layout &&
+            std::find(result.begin(), result.end(), declared.tag) == result.end()) {
+            result.push_back(declared.tag);
         }
     }
     return result;
@@ -97,14 +83,22 @@ std::vector<std::uint32_t> RecordStore::TagsWithLayout(KeyLayout layout) const {
 
 void RecordStore::SetKeyLayout(std::uint32_t tag, KeyLayout layout) {
     std::vector<std::pair<EDataID, RecordBytes>> moved;
-    for (auto it = TagBegin(tag); it != records_.end() && it->first.tag == tag;) {
-        EDataID id{};
-        WriteKey(it->first, id);
-        moved.emplace_back(id, std::move(it->second));
-        index_.erase(it->first);
-        it = records_.erase(it);
+    if (const TagKeys* keys = KeysOf(tag)) {
+        const std::vector<RecordKey> stored = keys->keys;
+        for (const RecordKey& key : stored) {
+            EDataID id{};
+            WriteKey(key, id);
+            moved.emplace_back(id, std::move(records_[*index_.Find(key)].bytes));
+            Remove(key);
+        }
     }
-    layouts_[tag] = layout;
+    const auto declared = std::find_if(layouts_.begin(), layouts_.end(),
+                                       [tag](const DeclaredLayout& d) { return d.tag == tag; });
+    if (declared != layouts_.end()) {
+        declared->layout = layout;
+    } else {
+        layouts_.push_back({tag, layout});
+    }
     for (auto& [id, bytes] : moved) Put(KeyOf(tag, id), std::move(bytes));
 }
 
@@ -174,23 +168,105 @@ int RecordStore::IncrementField(std::uint32_t tag) const {
 }
 
 const RecordBytes* RecordStore::Find(const RecordKey& key) const {
-    const auto found = index_.find(key);
-    return found == index_.end() ? nullptr : found->second;
+    const std::uint32_t* place = index_.Find(key);
+    return place == nullptr ? nullptr : &records_[*place].bytes;
 }
 
 void RecordStore::Put(const RecordKey& key, RecordBytes bytes) {
-    const auto [slot, added] = index_.try_emplace(key, nullptr);
-    if (!added) {
-        *slot->second = std::move(bytes);
+    if (const std::uint32_t* place = index_.Find(key)) {
+        records_[*place].bytes = std::move(bytes);
         return;
     }
-    slot->second = &records_.emplace(key, std::move(bytes)).first->second;
+    Add(key, std::move(bytes));
+}
+
+RecordStore::TagKeys* RecordStore::KeysOf(std::uint32_t tag) const {
+    if (lastTagKeys_ < tagKeys_.size() && tagKeys_[lastTagKeys_].tag == tag) {
+        return &tagKeys_[lastTagKeys_];
+    }
+    for (std::size_t k = 0; k < tagKeys_.size(); ++k) {
+        if (tagKeys_[k].tag == tag) {
+            lastTagKeys_ = k;
+            return &tagKeys_[k];
+        }
+    }
+    return nullptr;
+}
+
+const std::vector<RecordKey>& RecordStore::SortedKeys(std::uint32_t tag) const {
+    static const std::vector<RecordKey> kNone;
+    TagKeys* keys = KeysOf(tag);
+    if (keys == nullptr) return kNone;
+    if (!keys->sorted) {
+        std::sort(keys->keys.begin(), keys->keys.end());
+        keys->sorted = true;
+    }
+    return keys->keys;
+}
+
+void RecordStore::Add(const RecordKey& key, RecordBytes bytes) {
+    index_.TryEmplace(key, static_cast<std::uint32_t>(records_.size()));
+    records_.push_back({key, std::move(bytes)});
+    TagKeys* keys = KeysOf(key.tag);
+    if (keys == nullptr) {
+        lastTagKeys_ = tagKeys_.size();
+        keys = &tagKeys_.emplace_back();
+        keys->tag = key.tag;
+    }
+    if (keys->sorted && !keys->keys.empty() && key < keys->keys.back()) keys->sorted = false;
+    keys->keys.push_back(key);
+    if (CountsIncrement(key)) ChangeIncrementCount(key, +1);
+}
+
+void RecordStore::Remove(const RecordKey& key) {
+    const std::uint32_t place = *index_.Find(key);
+    index_.Erase(key);
+    // The last record fills the place this one leaves.
+    if (place + 1 != records_.size()) {
+        records_[place] = std::move(records_.back());
+        *index_.Find(records_[place].key) = place;
+    }
+    records_.pop_back();
+    TagKeys& keys = *KeysOf(key.tag);
+    if (keys.sorted) {
+        keys.keys.erase(std::lower_bound(keys.keys.begin(), keys.keys.end(), key));
+    } else {
+        auto found = std::find(keys.keys.begin(), keys.keys.end(), key);
+        *found = keys.keys.back();
+        keys.keys.pop_back();
+    }
+    if (CountsIncrement(key)) ChangeIncrementCount(key, -1);
+}
+
+void RecordStore::Rename(const RecordKey& from, const RecordKey& to) {
+    const std::uint32_t place = *index_.Find(from);
+    index_.Erase(from);
+    index_.TryEmplace(to, place);
+    records_[place].key = to;
+    TagKeys& keys = *KeysOf(from.tag);
+    auto found = keys.sorted ? std::lower_bound(keys.keys.begin(), keys.keys.end(), from)
+                             : std::find(keys.keys.begin(), keys.keys.end(), from);
+    *found = to;
+    if (CountsIncrement(from)) ChangeIncrementCount(from, -1);
+    if (CountsIncrement(to)) ChangeIncrementCount(to, +1);
+}
+
+bool RecordStore::CountsIncrement(const RecordKey& key) const {
+    const int field = IncrementField(key.tag);
+    return field >= 0 && key.fields[static_cast<std::size_t>(field)] >= 0;
+}
+
+void RecordStore::ChangeIncrementCount(const RecordKey& key, std::int32_t change) {
+    const RecordKey owner = OwnerStart(key);
+    std::int32_t& count = *incrementCounts_.TryEmplace(owner, 0).first;
+    count += change;
+    if (count == 0) incrementCounts_.Erase(owner);
 }
 
 RecordKey RecordStore::OwnerStart(const RecordKey& key) const {
     RecordKey start = key;
     if (const int field = IncrementField(key.tag); field >= 0)
-        start.fields[field] = kLowestIncrement;
+        start.fields[static_cast<std::size_t>(field)] = kLowestIncrement;
     return start;
 }
 
@@ -198,80 +274,94 @@ bool RecordStore::SameOwner(const RecordKey& a, const RecordKey& b) const {
     if (a.tag != b.tag) return false;
     const int field = IncrementField(a.tag);
     for (int i = 0; i < (field < 0 ? 3 : field); ++i) {
-        if (a.fields[i] != b.fields[i]) return false;
+        if (a.fields[static_cast<std::size_t>(i)] != b.fields[static_cast<std::size_t>(i)])
+            return false;
     }
     return true;
 }
 
 bool RecordStore::Erase(const RecordKey& key) {
-    const auto found = records_.find(key);
-    if (found == records_.end()) return false;
-    index_.erase(key);
-    auto next = records_.erase(found);
-    if (!HasSequencedIncrements(LayoutOf(key.tag))) return true;
-    const int field = IncrementField(key.tag);
-    // Ascending order: each record moves into the place its predecessor left.
-    while (next != records_.end() && SameOwner(next->first, key)) {
-        index_.erase(next->first);
-        auto node = records_.extract(next++);
-        --node.key().fields[field];
-        const auto moved = records_.insert(std::move(node)).position;
-        index_.emplace(moved->first, &moved->second);
+    if (index_.Find(key) == nullptr) return false;
+    if (!HasSequencedIncrements(LayoutOf(key.tag))) {
+        Remove(key);
+        return true;
+    }
+    // The later increments of the owner, in ascending order: each moves into
+    // the place its predecessor left.
+    const std::vector<RecordKey>& sorted = SortedKeys(key.tag);
+    std::vector<RecordKey> later;
+    for (auto it = std::upper_bound(sorted.begin(), sorted.end(), key);
+         it != sorted.end() && SameOwner(*it, key); ++it) {
+        later.push_back(*it);
+    }
+    Remove(key);
+    const auto field = static_cast<std::size_t>(IncrementField(key.tag));
+    for (const RecordKey& from : later) {
+        RecordKey to = from;
+        --to.fields[field];
+        Rename(from, to);
     }
     return true;
 }
 
 void RecordStore::EraseOwner(const RecordKey& ownerKey) {
-    auto it = records_.lower_bound(OwnerStart(ownerKey));
-    while (it != records_.end() && SameOwner(it->first, ownerKey)) {
-        index_.erase(it->first);
-        it = records_.erase(it);
+    const std::vector<RecordKey>& sorted = SortedKeys(ownerKey.tag);
+    std::vector<RecordKey> owned;
+    for (auto it = std::lower_bound(sorted.begin(), sorted.end(), OwnerStart(ownerKey));
+         it != sorted.end() && SameOwner(*it, ownerKey); ++it) {
+        owned.push_back(*it);
     }
+    for (const RecordKey& key : owned) Remove(key);
 }
 
 std::optional<RecordKey> RecordStore::After(const RecordKey& key) const {
-    const auto next = records_.upper_bound(key);
-    if (next == records_.end() || next->first.tag != key.tag) return std::nullopt;
-    return next->first;
+    const std::vector<RecordKey>& sorted = SortedKeys(key.tag);
+    const auto next = std::upper_bound(sorted.begin(), sorted.end(), key);
+    if (next == sorted.end()) return std::nullopt;
+    return *next;
 }
 
 std::optional<RecordKey> RecordStore::Before(const RecordKey& key) const {
-    auto previous = records_.lower_bound(key);
-    if (previous == records_.begin()) return std::nullopt;
-    --previous;
-    if (previous->first.tag != key.tag) return std::nullopt;
-    return previous->first;
+    const std::vector<RecordKey>& sorted = SortedKeys(key.tag);
+    const auto previous = std::lower_bound(sorted.begin(), sorted.end(), key);
+    if (previous == sorted.begin()) return std::nullopt;
+    return *std::prev(previous);
 }
 
-std::int64_t RecordStore::IncrementCount(const RecordKey& key) const {
-    const int field = IncrementField(key.tag);
-    std::int64_t count = 0;
-    for (auto it = records_.lower_bound(OwnerStart(key));
-         it != records_.end() && SameOwner(it->first, key); ++it) {
-        if (field >= 0 && it->first.fields[field] >= 0) ++count;
-    }
-    return count;
+std::int32_t RecordStore::IncrementCount(const RecordKey& key) const {
+    if (IncrementField(key.tag) < 0) return 0;
+    const std::int32_t* count = incrementCounts_.Find(OwnerStart(key));
+    return count == nullptr ? 0 : *count;
 }
 
 std::uint16_t RecordStore::NewItemNumber(std::uint32_t tag) const {
-    constexpr std::int64_t kReservedItems = 0xFFFE;
-    auto above = records_.lower_bound(RecordKey{tag, {kReservedItems, kLowestIncrement, 0}});
-    if (above == records_.begin()) return 1;
-    const auto& highest = std::prev(above)->first;
-    if (highest.tag != tag) return 1;
-    const std::int64_t next = highest.fields[0] + 1;
+    constexpr std::int32_t kReservedItems = 0xFFFE;
+    const std::vector<RecordKey>& sorted = SortedKeys(tag);
+    const auto above = std::lower_bound(sorted.begin(), sorted.end(),
+                                        RecordKey{tag, {kReservedItems, kLowestIncrement, 0}});
+    if (above == sorted.begin()) return 1;
+    const std::int32_t next = std::prev(above)->fields[0] + 1;
     return next < kReservedItems ? static_cast<std::uint16_t>(next) : 0;
 }
 
-std::map<RecordKey, RecordBytes>::const_iterator RecordStore::TagBegin(std::uint32_t tag) const {
-    constexpr auto kLowest = std::numeric_limits<std::int64_t>::min();
-    return records_.lower_bound(RecordKey{tag, {kLowest, kLowest, kLowest}});
+std::vector<StoredRecordView> RecordStore::All() const {
+    std::vector<std::uint32_t> tags;
+    for (const TagKeys& keys : tagKeys_) tags.push_back(keys.tag);
+    std::sort(tags.begin(), tags.end());
+    std::vector<StoredRecordView> all;
+    all.reserve(records_.size());
+    for (const std::uint32_t tag : tags) {
+        for (const RecordKey& key : SortedKeys(tag)) {
+            const StoredRecord& stored = records_[*index_.Find(key)];
+            all.push_back({stored.key, stored.bytes});
+        }
+    }
+    return all;
 }
 
 std::size_t RecordStore::Count(std::uint32_t tag) const {
-    std::size_t count = 0;
-    for (auto it = TagBegin(tag); it != records_.end() && it->first.tag == tag; ++it) ++count;
-    return count;
+    const TagKeys* keys = KeysOf(tag);
+    return keys == nullptr ? 0 : keys->keys.size();
 }
 
 }  // namespace simhost

@@ -5,11 +5,10 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
+#include "flat_hash_map.h"
 #include "records.h"
 
 namespace simhost {
@@ -29,9 +28,10 @@ bool HasSequencedIncrements(KeyLayout layout);
 
 // A record's place in the store: the tag, then the data ID's fields in layout
 // order. The increment, where the layout has one, is the last field used.
+// Every field a layout reads fits in 32 bits.
 struct RecordKey {
     std::uint32_t tag = 0;
-    std::array<std::int64_t, 3> fields{};
+    std::array<std::int32_t, 3> fields{};
     auto operator<=>(const RecordKey&) const = default;
 };
 
@@ -41,16 +41,21 @@ struct RecordKeyHash {
 
 using RecordBytes = std::vector<std::uint8_t>;
 
-// Records are kept in key order (for stepping and counting) and found by a
-// hash index, so that a load costs the same in a document of a million records.
+// One stored record, as the store hands it out in key order.
+struct StoredRecordView {
+    const RecordKey& key;
+    const RecordBytes& bytes;
+};
+
+// Records are kept in one array in no order and found by a flat hash index,
+// so that a load or a new record costs the same in a document of a million
+// records and allocates nothing but the record's bytes. The keys of each tag
+// are also kept in a list that is sorted when a step, a count or a search by
+// order needs it: records mostly come in key order, so the list seldom needs
+// sorting. The number of increments of every owner is counted as records
+// come and go, so that the next free increment is one lookup.
 class RecordStore {
   public:
-    RecordStore() = default;
-    RecordStore(const RecordStore& other);
-    RecordStore& operator=(const RecordStore& other);
-    RecordStore(RecordStore&&) noexcept = default;
-    RecordStore& operator=(RecordStore&&) noexcept = default;
-
     KeyLayout LayoutOf(std::uint32_t tag) const;
     // Every tag known or declared to have this layout.
     std::vector<std::uint32_t> TagsWithLayout(KeyLayout layout) const;
@@ -62,6 +67,7 @@ class RecordStore {
     // name are left as they are.
     void WriteKey(const RecordKey& key, EDataID& id) const;
 
+    // The stored bytes, valid until the store next changes.
     const RecordBytes* Find(const RecordKey& key) const;
     // Stores or replaces the record under the key.
     void Put(const RecordKey& key, RecordBytes bytes);
@@ -79,7 +85,7 @@ class RecordStore {
 
     // The number of stored increments of the key's owner (for sequenced
     // layouts: the next free increment).
-    std::int64_t IncrementCount(const RecordKey& key) const;
+    std::int32_t IncrementCount(const RecordKey& key) const;
     // For the other layout: one more than the largest item number in use
     // below 0xFFFE (1 when none); 0 when no number is left.
     std::uint16_t NewItemNumber(std::uint32_t tag) const;
@@ -87,21 +93,49 @@ class RecordStore {
     // The index of the increment field in the key, or -1 for layouts without one.
     int IncrementField(std::uint32_t tag) const;
 
-    const std::map<RecordKey, RecordBytes>& All() const { return records_; }
+    // Every stored record in key order, valid until the store next changes.
+    std::vector<StoredRecordView> All() const;
     std::size_t Count(std::uint32_t tag) const;
 
   private:
+    struct StoredRecord {
+        RecordKey key;
+        RecordBytes bytes;
+    };
+    // The keys of one tag; sorted only when `sorted` says so.
+    struct TagKeys {
+        std::uint32_t tag = 0;
+        std::vector<RecordKey> keys;
+        bool sorted = true;
+    };
+    struct DeclaredLayout {
+        std::uint32_t tag;
+        KeyLayout layout;
+    };
+
     // Keys of the same tag and owner as `key`, with the increment at its minimum.
     RecordKey OwnerStart(const RecordKey& key) const;
     bool SameOwner(const RecordKey& a, const RecordKey& b) const;
-    std::map<RecordKey, RecordBytes>::const_iterator TagBegin(std::uint32_t tag) const;
+    bool CountsIncrement(const RecordKey& key) const;
 
-    void RebuildIndex();
+    TagKeys* KeysOf(std::uint32_t tag) const;
+    // The tag's keys in order, sorted first if they need it.
+    const std::vector<RecordKey>& SortedKeys(std::uint32_t tag) const;
+    void Add(const RecordKey& key, RecordBytes bytes);
+    // Removes a stored record from the array, the index, the keys and the counts.
+    void Remove(const RecordKey& key);
+    // Gives a stored record another key of the same tag that keeps its place
+    // among the tag's keys.
+    void Rename(const RecordKey& from, const RecordKey& to);
+    void ChangeIncrementCount(const RecordKey& key, std::int32_t change);
 
-    std::map<RecordKey, RecordBytes> records_;
-    // Every stored record by key, pointing into the nodes of `records_`.
-    std::unordered_map<RecordKey, RecordBytes*, RecordKeyHash> index_;
-    std::map<std::uint32_t, KeyLayout> layouts_;
+    std::vector<StoredRecord> records_;
+    FlatHashMap<RecordKey, std::uint32_t, RecordKeyHash> index_;  // key: place in `records_`
+    // The increments of 0 and up of every owner (key: OwnerStart).
+    FlatHashMap<RecordKey, std::int32_t, RecordKeyHash> incrementCounts_;
+    mutable std::vector<TagKeys> tagKeys_;
+    mutable std::size_t lastTagKeys_ = 0;  // the tag most recently asked for
+    std::vector<DeclaredLayout> layouts_;
 };
 
 }  // namespace simhost
