@@ -100,27 +100,67 @@ std::int16_t SimDocument::MeasureCount() const {
 
 const std::vector<EXENTRY>& SimDocument::Entries(const CellLayer& where) const {
     static const std::vector<EXENTRY> kNone;
-    const auto found = cells_.find(where);
-    return found == cells_.end() ? kNone : found->second;
+    const std::vector<EXENTRY>* found = cells_.Find(where);
+    return found == nullptr ? kNone : *found;
+}
+
+std::vector<CellEntriesView> SimDocument::AllEntries() const {
+    std::vector<std::pair<const CellLayer*, const std::vector<EXENTRY>*>> cells;
+    cells.reserve(cells_.Size());
+    cells_.ForEach([&cells](const CellLayer& where, const std::vector<EXENTRY>& entries) {
+        cells.emplace_back(&where, &entries);
+    });
+    std::sort(cells.begin(), cells.end(),
+              [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    std::vector<CellEntriesView> all;
+    all.reserve(cells.size());
+    for (const auto& [where, entries] : cells) all.push_back({*where, *entries});
+    return all;
 }
 
 bool SimDocument::StoreEntries(const CellLayer& where, std::vector<EXENTRY> entries,
                                std::string& problem) {
-    const auto stored = cells_.find(where);
-    // A cell written back with the very entry numbers it holds, in their
-    // order (the usual save of a loaded frame): those numbers are already
-    // unique and this cell's, and no entry goes, so only the records change.
-    if (stored != cells_.end() && SameEntryNumbers(stored->second, entries)) {
-        stored->second = std::move(entries);
+    std::vector<EXENTRY>* stored = cells_.Find(where);
+    if (stored != nullptr && SameEntryNumbers(*stored, entries.data(), entries.size())) {
+        *stored = std::move(entries);
         return true;
     }
     return StoreNewEntries(where, std::move(entries), problem);
 }
 
-bool SimDocument::SameEntryNumbers(const std::vector<EXENTRY>& stored,
-                                   const std::vector<EXENTRY>& entries) {
-    if (stored.size() != entries.size()) return false;
-    for (std::size_t k = 0; k < entries.size(); ++k) {
+bool SimDocument::StoreEntries(const CellLayer& where, const EXENTRY* entries, std::size_t count,
+                               std::string& problem) {
+    // A cell written back with the very entry numbers it holds, in their
+    // order (the usual save of a loaded frame): those numbers are already
+    // unique and this cell's, and no entry goes, so only the records change,
+    // in the cell's own array.
+    std::vector<EXENTRY>* stored = cells_.Find(where);
+    if (stored != nullptr && SameEntryNumbers(*stored, entries, count)) {
+        stored->assign(entries, entries + count);
+        return true;
+    }
+    return StoreNewEntries(where, std::vector<EXENTRY>(entries, entries + count), problem);
+}
+
+bool SimDocument::AppendEntry(const CellLayer& where, EXENTRY entry, std::string& problem) {
+    if (entry.entryNumber == 0) entry.entryNumber = NewEntryNumber();
+    const std::int32_t number = entry.entryNumber;  // a copy: the record is packed
+    if (const CellLayer* owner = entryCells_.Find(number)) {
+        problem = *owner == where
+                      ? "entry number " + std::to_string(number) + " used twice"
+                      : "entry number " + std::to_string(number) + " belongs to another cell";
+        return false;
+    }
+    nextEntryNumber_ = std::max(nextEntryNumber_, number + 1);
+    entryCells_.Set(number, where);
+    cells_.TryEmplace(where, {}).first->push_back(entry);
+    return true;
+}
+
+bool SimDocument::SameEntryNumbers(const std::vector<EXENTRY>& stored, const EXENTRY* entries,
+                                   std::size_t count) {
+    if (stored.size() != count) return false;
+    for (std::size_t k = 0; k < count; ++k) {
         // Copies: the records are packed.
         const std::int32_t number = entries[k].entryNumber;
         const std::int32_t storedNumber = stored[k].entryNumber;
@@ -150,10 +190,10 @@ bool SimDocument::StoreNewEntries(const CellLayer& where, std::vector<EXENTRY> e
         problem = "entry number " + std::to_string(*twice) + " used twice";
         return false;
     }
-    const auto stored = cells_.find(where);
+    std::vector<EXENTRY>* stored = cells_.Find(where);
     // Entries that are gone take their details with them.
-    if (stored != cells_.end()) {
-        for (const auto& old : stored->second) {
+    if (stored != nullptr) {
+        for (const auto& old : *stored) {
             const std::int32_t number = old.entryNumber;
             if (std::binary_search(numbers.begin(), numbers.end(), number)) continue;
             entryCells_.Erase(number);
@@ -175,11 +215,11 @@ bool SimDocument::StoreNewEntries(const CellLayer& where, std::vector<EXENTRY> e
         entryCells_.Set(number, where);
     }
     if (entries.empty()) {
-        if (stored != cells_.end()) cells_.erase(stored);
-    } else if (stored != cells_.end()) {
-        stored->second = std::move(entries);
+        if (stored != nullptr) cells_.Erase(where);
+    } else if (stored != nullptr) {
+        *stored = std::move(entries);
     } else {
-        cells_.emplace(where, std::move(entries));
+        cells_.TryEmplace(where, std::move(entries));
     }
     return true;
 }
@@ -223,16 +263,17 @@ EREGION SimDocument::WholeDocument() const {
 std::vector<std::uint8_t> SimDocument::Snapshot() const {
     // The size is counted first, so that the bytes are written into one block.
     std::size_t size = 4 + 4 + 4 + 4;
-    for (const auto& [key, bytes] : records_.All()) size += 4 + 3 * 8 + 4 + bytes.size();
+    const std::vector<StoredRecordView> records = records_.All();
+    for (const auto& [key, bytes] : records) size += 4 + 3 * 8 + 4 + bytes.size();
     for (const auto& [list, staves] : staffLists_) size += 2 + 4 + staves.size() * 2;
-    for (const auto& [where, entries] : cells_)
-        size += 3 * 2 + 4 + entries.size() * sizeof(EXENTRY);
+    const std::vector<CellEntriesView> cells = AllEntries();
+    for (const auto& [where, entries] : cells) size += 3 * 2 + 4 + entries.size() * sizeof(EXENTRY);
     for (const auto& [number, name] : fonts_) size += 2 + 4 + name.size();
     std::vector<std::uint8_t> out;
     out.reserve(size);
     ByteWriter write(out);
-    write.Integer(static_cast<std::int64_t>(records_.All().size()), 4);
-    for (const auto& [key, bytes] : records_.All()) {
+    write.Integer(static_cast<std::int64_t>(records.size()), 4);
+    for (const auto& [key, bytes] : records) {
         write.Integer(key.tag, 4);
         for (const auto field : key.fields) write.Integer(field, 8);
         write.Bytes(bytes.data(), bytes.size());
@@ -242,8 +283,8 @@ std::vector<std::uint8_t> SimDocument::Snapshot() const {
         write.Integer(list, 2);
         write.Bytes(staves.data(), staves.size() * sizeof(std::int16_t));
     }
-    write.Integer(static_cast<std::int64_t>(cells_.size()), 4);
-    for (const auto& [where, entries] : cells_) {
+    write.Integer(static_cast<std::int64_t>(cells.size()), 4);
+    for (const auto& [where, entries] : cells) {
         write.Integer(where.staff, 2);
         write.Integer(where.measure, 2);
         write.Integer(where.layer, 2);

@@ -26,6 +26,24 @@ struct CellLayer {
     auto operator<=>(const CellLayer&) const = default;
 };
 
+struct CellLayerHash {
+    std::size_t operator()(const CellLayer& where) const noexcept {
+        const auto word = [](std::int16_t part) {
+            return static_cast<std::uint64_t>(static_cast<std::uint16_t>(part));
+        };
+        std::uint64_t hash =
+            (word(where.staff) | word(where.measure) << 16 | word(where.layer) << 32) *
+            0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(hash ^ (hash >> 29));
+    }
+};
+
+// The entries of one cell and layer, as the document hands them out in order.
+struct CellEntriesView {
+    const CellLayer& where;
+    const std::vector<EXENTRY>& entries;
+};
+
 // Which cell and layer holds each entry number. Entry numbers are mostly
 // the host's own, counted up from 1: those are kept in a plain array, which
 // costs one block to copy and a few bytes an entry; numbers far above the
@@ -71,9 +89,17 @@ class SimDocument {
     // Answers false (and stores nothing) with `problem` set when an entry
     // number is used twice or belongs to another cell.
     bool StoreEntries(const CellLayer& where, std::vector<EXENTRY> entries, std::string& problem);
+    // The same for entries the caller keeps (a frame written back).
+    bool StoreEntries(const CellLayer& where, const EXENTRY* entries, std::size_t count,
+                      std::string& problem);
+    // Adds one entry after the cell's last, as StoreEntries would with the
+    // cell's entries and this one, without copying the cell.
+    bool AppendEntry(const CellLayer& where, EXENTRY entry, std::string& problem);
     std::int32_t NewEntryNumber() { return nextEntryNumber_++; }
     std::optional<CellLayer> CellOfEntry(std::int32_t entryNumber) const;
-    const std::map<CellLayer, std::vector<EXENTRY>>& AllEntries() const { return cells_; }
+    // Every cell and layer that holds entries, in cell order; valid until
+    // the document next changes.
+    std::vector<CellEntriesView> AllEntries() const;
 
     // Fonts by number. An unknown name gets the next free number, as the
     // host adds a font to the document when it is first named.
@@ -104,15 +130,15 @@ class SimDocument {
     bool Restore(const std::vector<std::uint8_t>& snapshot);
 
   private:
-    static bool SameEntryNumbers(const std::vector<EXENTRY>& stored,
-                                 const std::vector<EXENTRY>& entries);
+    static bool SameEntryNumbers(const std::vector<EXENTRY>& stored, const EXENTRY* entries,
+                                 std::size_t count);
     bool StoreNewEntries(const CellLayer& where, std::vector<EXENTRY> entries,
                          std::string& problem);
 
     RecordStore records_;
     std::map<std::uint16_t, std::vector<std::int16_t>> staffLists_;
     std::map<std::uint16_t, std::unordered_map<std::int16_t, std::int16_t>> slotsOfStaves_;
-    std::map<CellLayer, std::vector<EXENTRY>> cells_;
+    FlatHashMap<CellLayer, std::vector<EXENTRY>, CellLayerHash> cells_;
     EntryCellIndex entryCells_;
     std::int32_t nextEntryNumber_ = 1;
     std::map<std::int16_t, std::string> fonts_;

@@ -58,7 +58,7 @@ DocumentBuilder& DocumentBuilder::Entry(EntrySpec spec) {
     if (spec.notes.size() > static_cast<std::size_t>(kMaxNotesPerEntry)) {
         throw std::invalid_argument("an entry has at most twelve notes");
     }
-    std::vector<EXENTRY> entries = document_.Entries(current_);
+    const std::vector<EXENTRY>& entries = document_.Entries(current_);
     EXENTRY entry{};
     entry.entryNumber = spec.entryNumber != 0 ? spec.entryNumber : document_.NewEntryNumber();
     entry.duration = spec.duration;
@@ -79,9 +79,8 @@ DocumentBuilder& DocumentBuilder::Entry(EntrySpec spec) {
                        ((static_cast<std::uint32_t>(record.noteID) << noteflags::kNoteIDShift) &
                         noteflags::kNoteIDBits);
     }
-    entries.push_back(entry);
     std::string problem;
-    if (!document_.StoreEntries(current_, std::move(entries), problem)) {
+    if (!document_.AppendEntry(current_, entry, problem)) {
         throw std::invalid_argument(problem);
     }
     lastEntryNumber_ = entry.entryNumber;

@@ -99,8 +99,8 @@ std::int16_t SimFunctions::FX_SaveTGF(EXTGF2005a* frame, std::uint32_t) {
     const CellLayer where = host.Frames().Origin(frame);
     if (host.Faults().FrameSaveFails(where.staff, where.measure, where.layer)) return 0;
     std::string problem;
-    if (!host.Document().StoreEntries(
-            where, std::vector<EXENTRY>(frame->entries, frame->entries + count), problem)) {
+    if (!host.Document().StoreEntries(where, frame->entries, static_cast<std::size_t>(count),
+                                      problem)) {
         host.NoteMisuse("FX_SaveTGF: " + problem);
         return 0;
     }

@@ -33,6 +33,12 @@ struct RecordKey {
     std::uint32_t tag = 0;
     std::array<std::int32_t, 3> fields{};
     auto operator<=>(const RecordKey&) const = default;
+    // Field by field: the array's own comparison calls memcmp, which no
+    // compiler inlines, on every probe of the index.
+    bool operator==(const RecordKey& other) const {
+        return tag == other.tag && fields[0] == other.fields[0] && fields[1] == other.fields[1] &&
+               fields[2] == other.fields[2];
+    }
 };
 
 struct RecordKeyHash {

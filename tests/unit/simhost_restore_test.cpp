@@ -24,7 +24,7 @@ TEST(SimDocumentRestore, GivesTheSameDocumentBack) {
     EXPECT_EQ(copy.MeasureCount(), 4);
     ASSERT_NE(copy.FontName(40), nullptr);
     // New entries get numbers after the restored ones.
-    const std::int32_t highest = copy.AllEntries().rbegin()->second.back().entryNumber;
+    const std::int32_t highest = copy.AllEntries().back().entries.back().entryNumber;
     EXPECT_GT(copy.NewEntryNumber(), highest);
     EXPECT_NE(copy.CellOfEntry(highest), std::nullopt);
     Host().Reset();
