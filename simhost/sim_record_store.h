@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -101,6 +102,14 @@ class RecordStore {
 
     // Every stored record in key order, valid until the store next changes.
     std::vector<StoredRecordView> All() const;
+    // Calls `visit(key, bytes)` for every record of the tag, in the order the
+    // records lie in memory: a read of a whole tag without a lookup a record.
+    template <typename Visit>
+    void ForEachOf(std::uint32_t tag, Visit visit) const {
+        for (const StoredRecord& stored : records_) {
+            if (stored.key.tag == tag) visit(stored.key, stored.bytes);
+        }
+    }
     std::size_t Count(std::uint32_t tag) const;
 
   private:
@@ -135,7 +144,8 @@ class RecordStore {
     void Rename(const RecordKey& from, const RecordKey& to);
     void ChangeIncrementCount(const RecordKey& key, std::int32_t change);
 
-    std::vector<StoredRecord> records_;
+    // A deque, so that a growing store never copies the records it holds.
+    std::deque<StoredRecord> records_;
     FlatHashMap<RecordKey, std::uint32_t, RecordKeyHash> index_;  // key: place in `records_`
     // The increments of 0 and up of every owner (key: OwnerStart).
     FlatHashMap<RecordKey, std::int32_t, RecordKeyHash> incrementCounts_;

@@ -1,5 +1,6 @@
 #include "stored_records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "notehead_glyph.h"
@@ -63,6 +64,48 @@ std::optional<EDTNoteheadMod> LetterNameHeadOf(const SimDocument& document,
     });
     if (!first || !IsLetterNameHead(document, *first)) return std::nullopt;
     return first;
+}
+
+LetterNameHeads::LetterNameHeads(const SimDocument& document) {
+    const RecordStore& records = document.Records();
+    std::vector<Head> all;
+    records.ForEachOf(tags::kNoteheadMod, [&](const RecordKey& key, const RecordBytes& bytes) {
+        EDataID id{};
+        records.WriteKey(key, id);
+        Head head{id.entryDetail.entryNumber, id.entryDetail.inci, false, false, {}};
+        if (bytes.size() == sizeof(EDTNoteheadMod)) {
+            std::memcpy(&head.record, bytes.data(), sizeof head.record);
+            head.sized = true;
+            head.letterName = IsLetterNameHead(document, head.record);
+        }
+        all.push_back(head);
+    });
+    std::sort(all.begin(), all.end(), [](const Head& a, const Head& b) {
+        return a.entryNumber != b.entryNumber ? a.entryNumber < b.entryNumber
+                                              : a.increment < b.increment;
+    });
+    // A walk starts at increment 0 and ends at its entry's first missing
+    // increment: the records beyond are never reached.
+    for (const Head& head : all) {
+        const bool starts = head.increment == 0;
+        const bool continues = !heads_.empty() && heads_.back().entryNumber == head.entryNumber &&
+                               head.increment == heads_.back().increment + 1;
+        if (starts || continues) heads_.push_back(head);
+    }
+}
+
+std::optional<EDTNoteheadMod> LetterNameHeads::Of(std::int32_t entryNumber,
+                                                  std::int16_t noteID) const {
+    auto it = std::lower_bound(
+        heads_.begin(), heads_.end(), entryNumber,
+        [](const Head& head, std::int32_t number) { return head.entryNumber < number; });
+    for (; it != heads_.end() && it->entryNumber == entryNumber; ++it) {
+        if (!it->sized || it->record.noteID != noteID) continue;
+        // The note's first record decides, as the walk note by note does.
+        if (!it->letterName) return std::nullopt;
+        return it->record;
+    }
+    return std::nullopt;
 }
 
 std::optional<EMeasureSpec> MeasureSpecOf(const SimDocument& document, std::int16_t measure) {

@@ -28,6 +28,27 @@ bool IsLetterNameHead(const SimDocument& document, const EDTNoteheadMod& record)
 std::optional<EDTNoteheadMod> LetterNameHeadOf(const SimDocument& document,
                                                std::int32_t entryNumber, std::int16_t noteID);
 
+// The letter-name heads of a whole document, read in one pass over its
+// notehead modifications: for a document read back note by note, where a
+// lookup a note would touch memory all over the store. Answers as
+// LetterNameHeadOf does.
+class LetterNameHeads {
+  public:
+    explicit LetterNameHeads(const SimDocument& document);
+    std::optional<EDTNoteheadMod> Of(std::int32_t entryNumber, std::int16_t noteID) const;
+
+  private:
+    struct Head {
+        std::int32_t entryNumber;
+        std::int16_t increment;
+        bool sized;       // a record of the host's size
+        bool letterName;  // drawn with the letter-name font
+        EDTNoteheadMod record;
+    };
+    // The records each note's walk reaches, by entry number, then increment.
+    std::vector<Head> heads_;
+};
+
 // The measure's settings; none when the measure has no record of the
 // host's size.
 std::optional<EMeasureSpec> MeasureSpecOf(const SimDocument& document, std::int16_t measure);

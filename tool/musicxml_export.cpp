@@ -164,6 +164,7 @@ std::vector<NoteResult> ApplyNoteheads(const ImportedScore& score,
                                        const EREGION& region) {
     std::vector<NoteResult> results;
     results.reserve(score.notes.size());
+    const simhost::LetterNameHeads heads(document);
     for (std::size_t index = 0; index < score.notes.size(); ++index) {
         const ImportedNote& note = score.notes[index];
         NoteResult result;
@@ -175,8 +176,7 @@ std::vector<NoteResult> ApplyNoteheads(const ImportedScore& score,
             result.outcome = NoteOutcome::kRest;
         } else if (!result.inRegion) {
             result.outcome = NoteOutcome::kOutside;
-        } else if (const auto record =
-                       simhost::LetterNameHeadOf(document, note.entryNumber, note.noteID)) {
+        } else if (const auto record = heads.Of(note.entryNumber, note.noteID)) {
             result.character = record->customChar;
             result.glyph = DecodeNoteheadGlyph(static_cast<std::uint8_t>(record->customChar));
             if (result.glyph) {

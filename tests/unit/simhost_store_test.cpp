@@ -1,0 +1,121 @@
+// The simulated host's record store and its reading of a whole document: a
+// flat hash map checked against the standard library's, and the letter-name
+// heads read in one pass checked against the walk note by note.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <unordered_map>
+
+#include "document_builder.h"
+#include "flat_hash_map.h"
+#include "notehead_glyph.h"
+#include "sim_document.h"
+#include "sim_tags.h"
+#include "stored_records.h"
+
+namespace {
+
+// A hash that sends many keys home to the same few slots, so that erasing
+// has long probe runs to mend.
+struct CrowdingHash {
+    std::size_t operator()(std::uint32_t key) const { return key % 7; }
+};
+
+TEST(FlatHashMap, AgreesWithTheStandardMapThroughInsertsAndErases) {
+    simhost::FlatHashMap<std::uint32_t, int, CrowdingHash> flat;
+    std::unordered_map<std::uint32_t, int> expected;
+    std::mt19937 random(20261213);
+    for (int step = 0; step < 20000; ++step) {
+        const std::uint32_t key = random() % 300;
+        if (random() % 3 == 0) {
+            EXPECT_EQ(flat.Erase(key), expected.erase(key) == 1) << "step " << step;
+        } else {
+            const int value = static_cast<int>(random() % 1000);
+            const auto [slot, added] = flat.TryEmplace(key, value);
+            const auto [place, inserted] = expected.try_emplace(key, value);
+            EXPECT_EQ(added, inserted) << "step " << step;
+            EXPECT_EQ(*slot, place->second) << "step " << step;
+        }
+        ASSERT_EQ(flat.Size(), expected.size());
+    }
+    for (std::uint32_t key = 0; key < 300; ++key) {
+        const int* found = flat.Find(key);
+        const auto place = expected.find(key);
+        ASSERT_EQ(found != nullptr, place != expected.end()) << "key " << key;
+        if (found != nullptr) {
+            EXPECT_EQ(*found, place->second) << "key " << key;
+        }
+    }
+}
+
+constexpr std::int16_t kLetterFont = 23;  // the document's letter-name font
+constexpr std::int16_t kOtherFont = 1;
+
+std::vector<std::uint8_t> Head(std::int16_t noteID, std::int16_t font, std::uint16_t character) {
+    EDTNoteheadMod record{};
+    record.noteID = noteID;
+    record.fontNumber = font;
+    record.customChar = character;
+    record.flags = noteheadflags::kCustomGlyph;
+    std::vector<std::uint8_t> bytes(sizeof record);
+    std::memcpy(bytes.data(), &record, sizeof record);
+    return bytes;
+}
+
+struct HeadCase {
+    const char* name;
+    std::int32_t entry;
+    std::int16_t noteID;
+    std::optional<std::uint16_t> character;  // the head found, if any
+};
+
+TEST(LetterNameHeads, ReadsEveryNoteAsTheWalkNoteByNoteDoes) {
+    simhost::SimDocument document;
+    simhost::DocumentBuilder builder(document);
+    const auto put = [&](std::int32_t entry, std::int16_t increment,
+                         std::vector<std::uint8_t> bytes) {
+        builder.Record(simhost::tags::kNoteheadMod, EntryDetailDataID(entry, increment),
+                       std::move(bytes));
+    };
+    put(1, 0, Head(1, kLetterFont, 'a'));
+    put(2, 0, Head(1, kOtherFont, 'b'));  // the note's first record is not a letter
+    put(2, 1, Head(1, kLetterFont, 'c'));
+    put(3, 1, Head(1, kLetterFont, 'd'));  // a chord: note 2 first, then note 1
+    put(3, 0, Head(2, kLetterFont, 'e'));
+    put(4, 0, std::vector<std::uint8_t>(7, 0));  // a record of another size is stepped over
+    put(4, 1, Head(1, kLetterFont, 'f'));
+    put(5, 1, Head(1, kLetterFont, 'g'));  // no increment 0: the walk ends at once
+    put(6, 0, Head(2, kLetterFont, 'h'));
+    put(6, 2, Head(1, kLetterFont, 'i'));  // beyond a missing increment
+    put(-3, 0, Head(1, kLetterFont, 'j'));
+
+    const HeadCase cases[] = {
+        {"a letter", 1, 1, 'a'},
+        {"another note of the entry", 1, 2, std::nullopt},
+        {"first record decides", 2, 1, std::nullopt},
+        {"second note of a chord", 3, 1, 'd'},
+        {"first note of a chord", 3, 2, 'e'},
+        {"a record of another size before", 4, 1, 'f'},
+        {"no first increment", 5, 1, std::nullopt},
+        {"before the gap", 6, 2, 'h'},
+        {"after the gap", 6, 1, std::nullopt},
+        {"a negative entry number", -3, 1, 'j'},
+        {"an entry without records", 7, 1, std::nullopt},
+    };
+    const simhost::LetterNameHeads heads(document);
+    for (const HeadCase& test : cases) {
+        const auto walked = simhost::LetterNameHeadOf(document, test.entry, test.noteID);
+        const auto read = heads.Of(test.entry, test.noteID);
+        ASSERT_EQ(walked.has_value(), test.character.has_value()) << test.name;
+        ASSERT_EQ(read.has_value(), test.character.has_value()) << test.name;
+        if (test.character) {
+            EXPECT_EQ(walked->customChar, *test.character) << test.name;
+            EXPECT_EQ(read->customChar, *test.character) << test.name;
+        }
+    }
+}
+
+}  // namespace
