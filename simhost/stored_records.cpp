@@ -68,7 +68,7 @@ std::optional<EDTNoteheadMod> LetterNameHeadOf(const SimDocument& document,
 
 LetterNameHeads::LetterNameHeads(const SimDocument& document) {
     const RecordStore& records = document.Records();
-    std::vector<Head> all;
+    heads_.reserve(records.Count(tags::kNoteheadMod));
     records.ForEachOf(tags::kNoteheadMod, [&](const RecordKey& key, const RecordBytes& bytes) {
         EDataID id{};
         records.WriteKey(key, id);
@@ -78,20 +78,22 @@ LetterNameHeads::LetterNameHeads(const SimDocument& document) {
             head.sized = true;
             head.letterName = IsLetterNameHead(document, head.record);
         }
-        all.push_back(head);
+        heads_.push_back(head);
     });
-    std::sort(all.begin(), all.end(), [](const Head& a, const Head& b) {
+    std::sort(heads_.begin(), heads_.end(), [](const Head& a, const Head& b) {
         return a.entryNumber != b.entryNumber ? a.entryNumber < b.entryNumber
                                               : a.increment < b.increment;
     });
     // A walk starts at increment 0 and ends at its entry's first missing
     // increment: the records beyond are never reached.
-    for (const Head& head : all) {
+    std::size_t reached = 0;
+    for (const Head& head : heads_) {
         const bool starts = head.increment == 0;
-        const bool continues = !heads_.empty() && heads_.back().entryNumber == head.entryNumber &&
-                               head.increment == heads_.back().increment + 1;
-        if (starts || continues) heads_.push_back(head);
+        const bool continues = reached > 0 && heads_[reached - 1].entryNumber == head.entryNumber &&
+                               head.increment == heads_[reached - 1].increment + 1;
+        if (starts || continues) heads_[reached++] = head;
     }
+    heads_.resize(reached);
 }
 
 std::optional<EDTNoteheadMod> LetterNameHeads::Of(std::int32_t entryNumber,

@@ -4,7 +4,7 @@
 # and archives, output targets, and the command line with its batches.
 if(NOT ZV_WINDOWS)
   zv_unit_test(tool_tests SOURCES tool/oracle_test.cpp tool/round_trip_test.cpp
-                                  tool/part_parsing_test.cpp
+                                  tool/part_parsing_test.cpp tool/kept_text_test.cpp
                                   tool/errors_test.cpp tool/import_test.cpp
                                   tool/files_test.cpp tool/command_line_test.cpp
                                   tool/child_process_test.cpp)

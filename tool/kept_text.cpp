@@ -1,6 +1,6 @@
 #include "kept_text.h"
 
-#include <zstd.h>
+#include <lz4.h>
 
 #include <algorithm>
 
@@ -9,23 +9,23 @@
 namespace cantilexia {
 namespace {
 
-// The fastest of the library's regular levels: it compresses and restores
-// several hundred megabytes a second, with a copy of a score at about 2 %.
-constexpr int kCompressionLevel = 1;
-
-// The reader's piece: the library's own block size, which it restores whole.
-const std::size_t kPieceSize = ZSTD_DStreamOutSize();
+// A block of the text, compressed on its own and restored whole. LZ4's
+// default mode compresses and restores several gigabytes a second, with a
+// copy of a score at about 5 %.
+constexpr int kBlockSize = 1 << 20;
 
 }  // namespace
 
 KeptText::KeptText(std::string_view text) : size_(text.size()) {
-    compressed_.resize(ZSTD_compressBound(text.size()));
-    const std::size_t written = ZSTD_compress(compressed_.data(), compressed_.size(), text.data(),
-                                              text.size(), kCompressionLevel);
-    if (ZSTD_isError(written)) {
-        throw ToolError(std::string("the score could not be kept: ") + ZSTD_getErrorName(written));
+    std::vector<char> block(static_cast<std::size_t>(LZ4_compressBound(kBlockSize)));
+    for (std::size_t start = 0; start < text.size(); start += kBlockSize) {
+        const int size = static_cast<int>(std::min<std::size_t>(kBlockSize, text.size() - start));
+        const int packed = LZ4_compress_default(text.data() + start, block.data(), size,
+                                                static_cast<int>(block.size()));
+        if (packed <= 0) throw ToolError("the score could not be kept");
+        compressed_.append(block.data(), static_cast<std::size_t>(packed));
+        blockEnds_.push_back(compressed_.size());
     }
-    compressed_.resize(written);
     compressed_.shrink_to_fit();
 }
 
@@ -36,14 +36,7 @@ std::string KeptText::Text() const {
     return text;
 }
 
-KeptText::Reader::Reader(const KeptText& text)
-    : text_(text), context_(ZSTD_createDCtx()), piece_(kPieceSize) {
-    if (context_ == nullptr) throw ToolError("the kept copy of the score could not be read");
-}
-
-KeptText::Reader::~Reader() {
-    ZSTD_freeDCtx(context_);
-}
+KeptText::Reader::Reader(const KeptText& text) : text_(text), piece_(kBlockSize) {}
 
 void KeptText::Reader::CopyTo(std::size_t end, std::string& out) {
     Advance(end, &out);
@@ -65,17 +58,16 @@ void KeptText::Reader::Advance(std::size_t end, std::string* out) {
 
 void KeptText::Reader::Fill() {
     pieceStart_ += pieceSize_;
-    ZSTD_outBuffer output{piece_.data(), piece_.size(), 0};
-    while (output.pos == 0) {
-        ZSTD_inBuffer input{text_.compressed_.data(), text_.compressed_.size(), consumed_};
-        const std::size_t result = ZSTD_decompressStream(context_, &output, &input);
-        const bool stuck = output.pos == 0 && input.pos == consumed_;
-        consumed_ = input.pos;
-        if (ZSTD_isError(result) || stuck) {
-            throw ToolError("the kept copy of the score could not be restored");
-        }
+    if (nextBlock_ >= text_.blockEnds_.size()) {
+        throw ToolError("the kept copy of the score could not be restored");
     }
-    pieceSize_ = output.pos;
+    const std::size_t begin = nextBlock_ == 0 ? 0 : text_.blockEnds_[nextBlock_ - 1];
+    const std::size_t end = text_.blockEnds_[nextBlock_++];
+    const int restored =
+        LZ4_decompress_safe(text_.compressed_.data() + begin, piece_.data(),
+                            static_cast<int>(end - begin), static_cast<int>(piece_.size()));
+    if (restored <= 0) throw ToolError("the kept copy of the score could not be restored");
+    pieceSize_ = static_cast<std::size_t>(restored);
 }
 
 }  // namespace cantilexia

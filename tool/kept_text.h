@@ -5,12 +5,10 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct ZSTD_DCtx_s;
 
 namespace cantilexia {
 
@@ -29,9 +27,6 @@ class KeptText {
     class Reader {
       public:
         explicit Reader(const KeptText& text);
-        ~Reader();
-        Reader(const Reader&) = delete;
-        Reader& operator=(const Reader&) = delete;
 
         // Appends the text from the reader's place up to `end` to `out`, and
         // moves there.
@@ -46,16 +41,17 @@ class KeptText {
         void Fill();
 
         const KeptText& text_;
-        ZSTD_DCtx_s* context_;
-        std::size_t consumed_ = 0;  // compressed bytes read
-        std::vector<char> piece_;   // the text from pieceStart_ on
+        std::size_t nextBlock_ = 0;
+        std::vector<char> piece_;  // the text from pieceStart_ on
         std::size_t pieceStart_ = 0;
         std::size_t pieceSize_ = 0;
         std::size_t position_ = 0;
     };
 
   private:
+    // The text is compressed in blocks of a fixed size, each on its own.
     std::string compressed_;
+    std::vector<std::size_t> blockEnds_;  // where each block ends in `compressed_`
     std::size_t size_ = 0;
 };
 

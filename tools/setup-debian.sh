@@ -20,7 +20,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386
-  libpugixml-dev libzip-dev libzstd-dev libcli11-dev
+  libpugixml-dev libzip-dev liblz4-dev libcli11-dev
   valgrind
   lilypond fonts-noto-cjk
   python3
