@@ -720,7 +720,7 @@ class Importer {
             return;
         }
         if (stored.kind == NoteKind::kPitched && chord && walk.lastEntry) {
-            PendingEntry& entry = cells_[walk.lastEntry->first][walk.lastEntry->second];
+            PendingEntry& entry = EntriesOf(walk.lastEntry->first)[walk.lastEntry->second];
             if (!entry.specs.empty()) {
                 if (entry.specs.size() >= static_cast<std::size_t>(kMaxNotesPerEntry)) {
                     throw ToolError(Where(element) + ": unsupported: a chord of more than " +
@@ -730,7 +730,7 @@ class Importer {
                 return;
             }
         }
-        std::vector<PendingEntry>& entries = cells_[cell];
+        std::vector<PendingEntry>& entries = EntriesOf(cell);
         PendingEntry entry;
         entry.position = stored.position;
         entry.duration = stored.duration;
@@ -819,7 +819,18 @@ class Importer {
     std::map<VoiceCell, std::int16_t> layers_;
     std::map<std::string, std::string> partNames_;
     std::vector<bool> measureKeySet_;
+    // The entries of a cell; notes mostly follow the one before into its cell.
+    std::vector<PendingEntry>& EntriesOf(const VoiceCell& cell) {
+        if (lastCellEntries_ == nullptr || cell != lastCell_) {
+            lastCell_ = cell;
+            lastCellEntries_ = &cells_[cell];  // the map's nodes never move
+        }
+        return *lastCellEntries_;
+    }
+
     std::map<VoiceCell, std::vector<PendingEntry>> cells_;
+    VoiceCell lastCell_{};
+    std::vector<PendingEntry>* lastCellEntries_ = nullptr;
 };
 
 }  // namespace
