@@ -13,7 +13,7 @@
 // above are keys the framework does not interpret; every calculation on them
 // answers -1. A key signature is owned by its measure and is never loaded from
 // or saved to the host by itself.
-class FCKeySignature : public __FCBaseData {
+class FCKeySignature final : public __FCBaseData {
   public:
     explicit FCKeySignature(std::uint32_t version) : __FCBaseData(version) {}
 
@@ -53,7 +53,7 @@ class FCKeySignature : public __FCBaseData {
 // key, whether key and time signatures are shown, its barlines, how notes are
 // positioned in it and whether full staff names are shown. The 26-byte host
 // record lives inside the object.
-class FCMeasure : public __FCNoInciOther {
+class FCMeasure final : public __FCNoInciOther {
   public:
     // How a key or time signature is shown. The host keeps each state in its
     // own bit: state 1 in the me-flags word, state 2 in the aux-flags word.
@@ -92,7 +92,10 @@ class FCMeasure : public __FCNoInciOther {
     // Copies the record of a loaded measure; the key signature object is not
     // copied (the clone makes its own when asked).
     void CloneMemoryFrom(__FCBaseData* source) override;
-    ~FCMeasure() override;
+    ~FCMeasure() override = default;
+    // The measure's record, loaded into the object itself: the steps of
+    // LoadDataBlock with the tag, size and block this class always has.
+    bool Load(std::uint16_t itemNo) override;
 
     // Set (true) or clear (false) the mask's bits of one flag word, through
     // the data block: a measure without one (never loaded or cloned) is left
@@ -128,7 +131,11 @@ class FCMeasure : public __FCNoInciOther {
 
     // The measure's key, owned by the measure and refreshed from the record on
     // every call; null when no record is loaded.
-    FCKeySignature* GetKeySignature();
+    FCKeySignature* GetKeySignature() {
+        if (GetLoadedSize() <= 0) return nullptr;
+        _keySignature.SetKeyValue(static_cast<std::uint16_t>(_record.key));
+        return &_keySignature;
+    }
 
   private:
     // The host's measure record: 13 little-endian 16-bit words; words not named

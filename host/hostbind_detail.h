@@ -47,7 +47,8 @@ struct HostCall;
 template <typename Fallback, typename R, typename... A>
 struct HostCall<Fallback, R(A...)> {
     static R Call(zvplatform::ProcAddress proc, A... args) {
-        if (proc == nullptr) return FallbackResult<R, Fallback>();
+        if (proc == nullptr) [[unlikely]]
+            return FallbackResult<R, Fallback>();
         const auto host = reinterpret_cast<fxabi::HostFunctionPointer<R(A...)>>(proc);
         if constexpr (std::is_void_v<R>) {
             host(fxabi::ToSlot<A>(args)...);
@@ -61,10 +62,24 @@ struct HostCall<Fallback, R(A...)> {
 zvplatform::ProcAddress LookUpHostFunction(const char* name);
 
 // Bind_X() binds X once and answers its address (null when missing);
-// Raw_X(...) binds and calls X, or answers X's fallback.
-#define FX_FUNCTION(kind, name, result, fallback, ...) \
-    zvplatform::ProcAddress Bind_##name();             \
-    result Raw_##name(__VA_ARGS__);
+// Raw_X(...) binds and calls X, or answers X's fallback. Both are inline, so
+// that a wrapper reaches the host without a call of its own in between; the
+// lookup flag and address are statics of the inline Bind_ function, one pair
+// for the whole module.
+#define FX_FUNCTION(kind, name, result, fallback, ...)                                  \
+    inline zvplatform::ProcAddress Bind_##name() {                                      \
+        static bool bLookedUp = false;                                                  \
+        static zvplatform::ProcAddress fpProc = nullptr;                                \
+        if (!bLookedUp) [[unlikely]] {                                                  \
+            fpProc = LookUpHostFunction(#name);                                         \
+            bLookedUp = true;                                                           \
+        }                                                                               \
+        return fpProc;                                                                  \
+    }                                                                                   \
+    inline result Raw_##name(FX_PP_PARAMS(__VA_ARGS__)) {                               \
+        return HostCall<fallback, result(__VA_ARGS__)>::Call(Bind_##name(),             \
+                                                             FX_PP_NAMES(__VA_ARGS__)); \
+    }
 #include "fx_functions.inc"
 #undef FX_FUNCTION
 
