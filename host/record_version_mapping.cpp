@@ -379,20 +379,27 @@ namespace {
     return askHost();
 }
 
+// The load of a tag with version rules; out of line (as the special loads
+// are), so that the forwarded loads stay lean.
+[[gnu::noinline]] std::int16_t LoadVersionedRecord(std::uint32_t tag, EDataID* dataID, void* buffer,
+                                                   std::int32_t* size, std::uint32_t version) {
+    ApplyVersionRules(tag, SizeAt(size), version);
+    return Raw_FX_LoadEData(tag, dataID, buffer, size, version);
+}
+
 }  // namespace
 
 std::int16_t FX_LoadEData(std::uint32_t tag, EDataID* dataID, void* buffer, std::int32_t* size,
                           std::uint32_t version) {
     switch (KindOf(tag)) {
         case TagKind::kForwarded:
-            break;
+            return Raw_FX_LoadEData(tag, dataID, buffer, size, version);
         case TagKind::kVersioned:
-            ApplyVersionRules(tag, SizeAt(size), version);
-            break;
+            return LoadVersionedRecord(tag, dataID, buffer, size, version);
         case TagKind::kSpecialLoad:
-            return LoadSpecialRecord(tag, dataID, buffer, size, version);
+            break;
     }
-    return Raw_FX_LoadEData(tag, dataID, buffer, size, version);
+    return LoadSpecialRecord(tag, dataID, buffer, size, version);
 }
 
 std::int16_t FX_SaveEData(std::uint32_t tag, EDataID* dataID, const void* buffer, std::int32_t size,
