@@ -38,14 +38,24 @@ class FCKeySignature final : public __FCBaseData {
     // Whether the key is a major or minor key with sharps or flats (below 512).
     bool IsStandard() const { return _keyValue < 512; }
     // Sharps of the key; 0 for a key with flats, -1 for a non-standard key.
-    std::int16_t CalcSharps() const;
+    std::int16_t CalcSharps() const {
+        if (!IsStandard()) return -1;
+        return static_cast<std::int16_t>(SignedAccidentals() > 0 ? SignedAccidentals() : 0);
+    }
     // Flats of the key; 0 for a key with sharps, -1 for a non-standard key.
-    std::int16_t CalcFlats() const;
+    std::int16_t CalcFlats() const {
+        if (!IsStandard()) return -1;
+        return static_cast<std::int16_t>(SignedAccidentals() < 0 ? -SignedAccidentals() : 0);
+    }
     // The tonic's letter counted from A (A 0 ... G 6), whatever its sharp or
     // flat; -1 for a non-standard key.
     std::int16_t CalcScaleRootIndex() const;
 
   private:
+    // The low byte of the key value, read as a signed count: sharps above 0,
+    // minus the flats below.
+    int SignedAccidentals() const { return static_cast<std::int8_t>(_keyValue & 0xFF); }
+
     std::uint16_t _keyValue = 0;
 };
 
@@ -95,7 +105,12 @@ class FCMeasure final : public __FCNoInciOther {
     ~FCMeasure() override = default;
     // The measure's record, loaded into the object itself: the steps of
     // LoadDataBlock with the tag, size and block this class always has.
-    bool Load(std::uint16_t itemNo) override;
+    bool Load(std::uint16_t itemNo) override {
+        _dataid.other.cmper = itemNo;
+        _dataid.other.inci = 0;
+        _dataBlock = &_record;
+        return _LoadBlock(kTag, sizeof(Record));
+    }
 
     // Set (true) or clear (false) the mask's bits of one flag word, through
     // the data block: a measure without one (never loaded or cloned) is left

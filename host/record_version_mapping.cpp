@@ -118,9 +118,11 @@ constexpr bool KindsAgreeWithTheTables() {
 static_assert(KindsAgreeWithTheTables(), "a tag of the version or load tables is misfiled");
 
 // The rules of the tag and size applied to the version; the warning of a
-// wrong version goes to the host's alert box.
+// wrong version goes to the host's alert box. A tag without rules walks the
+// table for nothing: the callers that do not know the tag's kind ask
+// AdjustVersion.
 inline void ApplyVersionRules(std::uint32_t tag, std::int32_t size, std::uint32_t& version) {
-    if (size == 0 || KindOf(tag) != TagKind::kVersioned) return;
+    if (size == 0) return;
     for (const VersionRule& r : kVersionRules) {
         if (r.tag != tag || r.size != size) continue;
         switch (r.rule) {
@@ -143,10 +145,15 @@ inline void ApplyVersionRules(std::uint32_t tag, std::int32_t size, std::uint32_
         return;
     }
 }
+
+// The version rules for a tag of any kind.
+inline void AdjustVersion(std::uint32_t tag, std::int32_t size, std::uint32_t& version) {
+    if (KindOf(tag) == TagKind::kVersioned) ApplyVersionRules(tag, size, version);
+}
 }  // namespace
 
 void HandleEnigmaVersion(const std::uint32_t& tag, std::int32_t size, std::uint32_t& version) {
-    ApplyVersionRules(tag, size, version);
+    AdjustVersion(tag, size, version);
 }
 
 namespace {
@@ -408,7 +415,7 @@ std::int16_t FX_SaveEData(std::uint32_t tag, EDataID* dataID, const void* buffer
     constexpr std::uint32_t kLastVersionWithoutEmulation = 0x07FFFFFF;
     Bind_FX_SaveEData();
     std::uint32_t adjusted = version;
-    ApplyVersionRules(tag, size, adjusted);
+    AdjustVersion(tag, size, adjusted);
     std::int16_t item = 0;
     if (version > kLastVersionWithoutEmulation && IsPreferenceTag(tag) &&
         PreferenceItem(dataID, item)) {
@@ -427,7 +434,7 @@ std::int16_t FX_SaveEData(std::uint32_t tag, EDataID* dataID, const void* buffer
 
 std::int16_t FX_CreateEData(std::uint32_t tag, EDataID* dataID, const void* buffer,
                             std::int32_t size, std::uint32_t version) {
-    ApplyVersionRules(tag, size, version);
+    AdjustVersion(tag, size, version);
     return Raw_FX_CreateEData(tag, dataID, buffer, size, version);
 }
 
@@ -435,12 +442,12 @@ std::int16_t FX_CreateEData(std::uint32_t tag, EDataID* dataID, const void* buff
 // version adjustment, or 0 (no adjustment) when there is none.
 std::int16_t FX_PreviousEData(std::uint32_t tag, EDataID* dataID, void* buffer, std::int32_t* size,
                               std::uint32_t version) {
-    ApplyVersionRules(tag, SizeAt(size), version);
+    AdjustVersion(tag, SizeAt(size), version);
     return Raw_FX_PreviousEData(tag, dataID, buffer, size, version);
 }
 
 std::int16_t FX_NextEData(std::uint32_t tag, EDataID* dataID, void* buffer, std::int32_t* size,
                           std::uint32_t version) {
-    ApplyVersionRules(tag, SizeAt(size), version);
+    AdjustVersion(tag, SizeAt(size), version);
     return Raw_FX_NextEData(tag, dataID, buffer, size, version);
 }

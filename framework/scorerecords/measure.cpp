@@ -55,13 +55,6 @@ void FCMeasure::CloneMemoryFrom(__FCBaseData* source) {
     _loadedSize = static_cast<std::int32_t>(DataSize());
 }
 
-bool FCMeasure::Load(std::uint16_t itemNo) {
-    _dataid.other.cmper = itemNo;
-    _dataid.other.inci = 0;
-    _dataBlock = &_record;
-    return _LoadBlock(kTag, sizeof(Record));
-}
-
 FCMeasure::Record* FCMeasure::_RecordThroughDataBlock() {
     return static_cast<Record*>(_dataBlock);
 }
