@@ -117,33 +117,44 @@ constexpr bool KindsAgreeWithTheTables() {
 }
 static_assert(KindsAgreeWithTheTables(), "a tag of the version or load tables is misfiled");
 
-// The rules of the tag and size applied to the version; the warning of a
-// wrong version goes to the host's alert box. A tag without rules walks the
-// table for nothing: the callers that do not know the tag's kind ask
-// AdjustVersion.
-inline void ApplyVersionRules(std::uint32_t tag, std::int32_t size, std::uint32_t& version) {
-    if (size == 0) return;
+// The rule of the tag and size; null when none applies. A tag without rules
+// walks the table for nothing: the callers that do not know the tag's kind
+// ask AdjustVersion.
+constexpr const VersionRule* RuleFor(std::uint32_t tag, std::int32_t size) {
+    if (size == 0) return nullptr;
     for (const VersionRule& r : kVersionRules) {
-        if (r.tag != tag || r.size != size) continue;
-        switch (r.rule) {
-            case Rule::kRaiseTo:
-                if (version <= r.limit) version = r.result;
-                break;
-            case Rule::kSetTo:
-                version = r.result;
-                break;
-            case Rule::kLowerTo:
-                if (version > r.limit) version = r.result;
-                break;
-            case Rule::kWarnAndSet:
-                if (version <= r.limit) {
-                    FX_AlertMessage(nullptr, 0, 0, r.warning, kTessellaneVersion);
-                    version = r.result;
-                }
-                break;
-        }
-        return;
+        if (r.tag == tag && r.size == size) return &r;
     }
+    return nullptr;
+}
+
+// Whether the rule takes the version for a wrong one that the plug-in
+// developer is warned of.
+constexpr bool Warns(const VersionRule& r, std::uint32_t version) {
+    return r.rule == Rule::kWarnAndSet && version <= r.limit;
+}
+
+// The version after the rule.
+constexpr std::uint32_t VersionAfter(const VersionRule& r, std::uint32_t version) {
+    switch (r.rule) {
+        case Rule::kRaiseTo:
+        case Rule::kWarnAndSet:
+            return version <= r.limit ? r.result : version;
+        case Rule::kSetTo:
+            return r.result;
+        case Rule::kLowerTo:
+            return version > r.limit ? r.result : version;
+    }
+    return version;
+}
+
+// The rules of the tag and size applied to the version; the warning of a
+// wrong version goes to the host's alert box.
+inline void ApplyVersionRules(std::uint32_t tag, std::int32_t size, std::uint32_t& version) {
+    const VersionRule* r = RuleFor(tag, size);
+    if (r == nullptr) return;
+    if (Warns(*r, version)) FX_AlertMessage(nullptr, 0, 0, r->warning, kTessellaneVersion);
+    version = VersionAfter(*r, version);
 }
 
 // The version rules for a tag of any kind.
@@ -386,12 +397,25 @@ namespace {
     return askHost();
 }
 
+// A versioned load whose version draws the developer's warning.
+[[gnu::noinline]] std::int16_t LoadWithWarning(std::uint32_t tag, EDataID* dataID, void* buffer,
+                                               std::int32_t* size, std::uint32_t version) {
+    ApplyVersionRules(tag, SizeAt(size), version);
+    return Raw_FX_LoadEData(tag, dataID, buffer, size, version);
+}
+
 // The load of a tag with version rules; out of line (as the special loads
 // are), so that the forwarded loads stay lean.
 [[gnu::noinline]] std::int16_t LoadVersionedRecord(std::uint32_t tag, EDataID* dataID, void* buffer,
                                                    std::int32_t* size, std::uint32_t version) {
-    ApplyVersionRules(tag, SizeAt(size), version);
-    return Raw_FX_LoadEData(tag, dataID, buffer, size, version);
+    const VersionRule* r = RuleFor(tag, SizeAt(size));
+    if (r == nullptr) return Raw_FX_LoadEData(tag, dataID, buffer, size, version);
+    // The warning is the one call besides the host's: kept apart, so that
+    // the usual load holds nothing across a call.
+    if (Warns(*r, version)) [[unlikely]] {
+        return LoadWithWarning(tag, dataID, buffer, size, version);
+    }
+    return Raw_FX_LoadEData(tag, dataID, buffer, size, VersionAfter(*r, version));
 }
 
 }  // namespace
