@@ -69,7 +69,10 @@ class __FCCollection : public __FCIteratorBase {
 
   protected:
     // Destroys all elements and empties the collection, as a reload does.
-    void _ClearElements();
+    void _ClearElements() {
+        if (_elementCount > 0) _FreeElements();
+        _elementCount = 0;
+    }
 
   private:
     enum class WalkCall { kIterate, kIterateIndex };

@@ -117,8 +117,14 @@ class __FCBase {
     void DebugMsgString(const char* label, const char* text);   // "String Info"
 
     // Sets (state true) or clears (false) exactly the mask's bits of *word.
-    void Set16BitFlag(std::uint16_t* word, std::uint16_t mask, bool state);
-    void Set32BitFlag(std::uint32_t* word, std::uint32_t mask, bool state);
+    void Set16BitFlag(std::uint16_t* word, std::uint16_t mask, bool state) {
+        if (word == nullptr) return;
+        *word = static_cast<std::uint16_t>(state ? (*word | mask) : (*word & ~mask));
+    }
+    void Set32BitFlag(std::uint32_t* word, std::uint32_t mask, bool state) {
+        if (word == nullptr) return;
+        *word = state ? (*word | mask) : (*word & ~mask);
+    }
 };
 
 class FCCell;
@@ -182,6 +188,9 @@ class __FCBaseData : public __FCBase {
     // The increment step of the detail kinds: loads the next increment and,
     // when it is not stored, goes back so the data ID names the last one found.
     bool _LoadNextInci(std::int16_t& inci);
+    // The host call of LoadDataBlock: loads the record of this tag that the
+    // data ID names into the data block, which holds `size` bytes (above 0).
+    bool _LoadBlock(std::uint32_t tag, std::int32_t size);
 
     std::uint32_t _customTag = 0;
     void* _dataBlock = nullptr;

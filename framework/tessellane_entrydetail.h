@@ -40,9 +40,11 @@ class __FCEntryDetail : public __FCBaseData {
     void SetConnectNoteEntry(FCNoteEntry* entry) { _connectNoteEntry = entry; }
 
   protected:
-    // Loads the record of this tag stored at the key into the caller's buffer
-    // of `size` bytes, leaving the object's own record as it is.
-    bool _LoadInto(std::int32_t entryNumber, std::int16_t inci, void* buffer, std::int32_t size);
+    // Loads the record of the tag (this class's Tag(), asked once by the
+    // caller) stored at the key into the caller's buffer of `size` bytes,
+    // leaving the object's own record as it is.
+    bool _LoadInto(std::uint32_t tag, std::int32_t entryNumber, std::int16_t inci, void* buffer,
+                   std::int32_t size);
 
   private:
     FCNoteEntry* _connectNoteEntry = nullptr;

@@ -58,7 +58,11 @@ class FCNoteheadMod : public __FCEntryDetailNoteID {
     void SetCustomChar(std::uint16_t character) { _record.customChar = character; }
     bool GetUseCustomFont() const { return (_record.flags & noteheadflags::kCustomGlyph) != 0; }
     // Sets or clears the custom-glyph flag, leaving the other flags.
-    void SetUseCustomFont(bool state);
+    void SetUseCustomFont(bool state) {
+        std::uint16_t flags = _record.flags;
+        Set16BitFlag(&flags, noteheadflags::kCustomGlyph, state);
+        _record.flags = flags;
+    }
     std::int16_t GetFontNumber() const { return _record.fontNumber; }
     void SetFontNumber(std::int16_t number) { _record.fontNumber = number; }
     std::int16_t GetFontSize() const { return _record.fontSize; }

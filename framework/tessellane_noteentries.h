@@ -126,7 +126,13 @@ class FCNoteEntry : public __FCCollection {
     bool _IsEntryFlagSet(std::uint32_t mask) const {
         return _record != nullptr && (_record->flags & mask) != 0;
     }
-    void _SetEntryFlagBits(std::uint32_t mask, bool state);
+    void _SetEntryFlagBits(std::uint32_t mask, bool state) {
+        if (_record == nullptr) return;
+        // The record is byte-packed: work on a copy of the flags word.
+        std::uint32_t flags = _record->flags;
+        Set32BitFlag(&flags, mask, state);
+        _record->flags = flags;
+    }
 
     // The articulation cache: owned; replacing it destroys the old one.
     __FCBase* _GetArticulationCache() const { return _articulationCache; }
@@ -191,6 +197,24 @@ class FCNoteEntry : public __FCCollection {
 
 inline std::int32_t FCNote::_GetEntryNumber() {
     return _entry != nullptr ? _entry->GetEntryNumber() : 0;
+}
+
+// A note detail or articulation is saved for every note a command changes:
+// the flag it keeps in step is set inline.
+inline void FCNote::SetEntryFlag(std::uint32_t mask, bool state) {
+    if (_entry != nullptr) _entry->_SetEntryFlagBits(mask, state);
+}
+
+inline void FCNote::_SetNoteDetailEntryFlag(bool state) {
+    SetEntryFlag(entryflags::kNoteDetail, state);
+}
+
+inline void FCNote::_SetArticulationEntryFlag(bool state) {
+    SetEntryFlag(entryflags::kArticulation, state);
+}
+
+inline void FCNote::_SetSpecialAltsEntryFlag(bool state) {
+    SetEntryFlag(entryflags::kSpecialAlterations, state);
 }
 
 // The common base of the collections of note entries (entry cells and entry

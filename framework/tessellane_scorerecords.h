@@ -13,7 +13,7 @@
 // above are keys the framework does not interpret; every calculation on them
 // answers -1. A key signature is owned by its measure and is never loaded from
 // or saved to the host by itself.
-class FCKeySignature : public __FCBaseData {
+class FCKeySignature final : public __FCBaseData {
   public:
     explicit FCKeySignature(std::uint32_t version) : __FCBaseData(version) {}
 
@@ -38,14 +38,24 @@ class FCKeySignature : public __FCBaseData {
     // Whether the key is a major or minor key with sharps or flats (below 512).
     bool IsStandard() const { return _keyValue < 512; }
     // Sharps of the key; 0 for a key with flats, -1 for a non-standard key.
-    std::int16_t CalcSharps() const;
+    std::int16_t CalcSharps() const {
+        if (!IsStandard()) return -1;
+        return static_cast<std::int16_t>(SignedAccidentals() > 0 ? SignedAccidentals() : 0);
+    }
     // Flats of the key; 0 for a key with sharps, -1 for a non-standard key.
-    std::int16_t CalcFlats() const;
+    std::int16_t CalcFlats() const {
+        if (!IsStandard()) return -1;
+        return static_cast<std::int16_t>(SignedAccidentals() < 0 ? -SignedAccidentals() : 0);
+    }
     // The tonic's letter counted from A (A 0 ... G 6), whatever its sharp or
     // flat; -1 for a non-standard key.
     std::int16_t CalcScaleRootIndex() const;
 
   private:
+    // The low byte of the key value, read as a signed count: sharps above 0,
+    // minus the flats below.
+    int SignedAccidentals() const { return static_cast<std::int8_t>(_keyValue & 0xFF); }
+
     std::uint16_t _keyValue = 0;
 };
 
@@ -53,7 +63,7 @@ class FCKeySignature : public __FCBaseData {
 // key, whether key and time signatures are shown, its barlines, how notes are
 // positioned in it and whether full staff names are shown. The 26-byte host
 // record lives inside the object.
-class FCMeasure : public __FCNoInciOther {
+class FCMeasure final : public __FCNoInciOther {
   public:
     // How a key or time signature is shown. The host keeps each state in its
     // own bit: state 1 in the me-flags word, state 2 in the aux-flags word.
@@ -92,7 +102,15 @@ class FCMeasure : public __FCNoInciOther {
     // Copies the record of a loaded measure; the key signature object is not
     // copied (the clone makes its own when asked).
     void CloneMemoryFrom(__FCBaseData* source) override;
-    ~FCMeasure() override;
+    ~FCMeasure() override = default;
+    // The measure's record, loaded into the object itself: the steps of
+    // LoadDataBlock with the tag, size and block this class always has.
+    bool Load(std::uint16_t itemNo) override {
+        _dataid.other.cmper = itemNo;
+        _dataid.other.inci = 0;
+        _dataBlock = &_record;
+        return _LoadBlock(kTag, sizeof(Record));
+    }
 
     // Set (true) or clear (false) the mask's bits of one flag word, through
     // the data block: a measure without one (never loaded or cloned) is left
@@ -128,7 +146,11 @@ class FCMeasure : public __FCNoInciOther {
 
     // The measure's key, owned by the measure and refreshed from the record on
     // every call; null when no record is loaded.
-    FCKeySignature* GetKeySignature();
+    FCKeySignature* GetKeySignature() {
+        if (GetLoadedSize() <= 0) return nullptr;
+        _keySignature.SetKeyValue(static_cast<std::uint16_t>(_record.key));
+        return &_keySignature;
+    }
 
   private:
     // The host's measure record: 13 little-endian 16-bit words; words not named

@@ -40,6 +40,20 @@ std::int16_t NewNoteID(const EXENTRY& entry, int count, int& top) {
     }
 }
 
+// Whether every note has a non-zero ID that no other note of the entry has:
+// what a frame the host handed out already holds, checked in one pass over
+// the pairs before anything is renumbered.
+bool NoteIDsAreUnique(const EXENTRY& entry, int count) {
+    for (int note = 0; note < count; ++note) {
+        const std::int16_t id = entry.notes[note].noteID;
+        if (id == 0) return false;
+        for (int earlier = 0; earlier < note; ++earlier) {
+            if (entry.notes[earlier].noteID == id) return false;
+        }
+    }
+    return true;
+}
+
 // Of two notes that share an ID, the earlier one gets a new number.
 void MakeNoteIDsUnique(EXENTRY& entry, int count) {
     int top = 0;
@@ -72,7 +86,7 @@ void GiveRestANoteRecord(EXENTRY& entry) {
 void CleanEntry(EXENTRY& entry) {
     const int count = UsableNoteCount(entry);
     entry.noteCount = static_cast<std::int16_t>(count);
-    MakeNoteIDsUnique(entry, count);
+    if (!NoteIDsAreUnique(entry, count)) MakeNoteIDsUnique(entry, count);
     MirrorNoteIDsIntoFlags(entry, count);
     ClearUnusedNoteRecords(entry, count);
     // Only a rest gets the placeholder: in an entry flagged as a note it would

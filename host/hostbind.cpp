@@ -1,5 +1,6 @@
-// The binding machinery and every wrapper without extra behaviour, expanded
-// from the host function table.
+// The lookup of the host's exports and every wrapper without extra behaviour,
+// expanded from the host function table (the binding itself is inline in
+// hostbind_detail.h).
 #include "hostbind.h"
 
 #include "hostbind_detail.h"
@@ -30,24 +31,6 @@ zvplatform::ProcAddress LookUpHostFunction(const char* name) {
     const zvplatform::ModuleHandle module = GetFinaleHandle();
     return module == nullptr ? nullptr : zvplatform::GetProcAddress(module, name);
 }
-
-// Each function's lookup flag and address are statics of its Bind_ function.
-#define FX_FUNCTION(kind, name, result, fallback, ...)                                  \
-    zvplatform::ProcAddress Bind_##name() {                                             \
-        static bool bLookedUp = false;                                                  \
-        static zvplatform::ProcAddress fpProc = nullptr;                                \
-        if (!bLookedUp) {                                                               \
-            fpProc = LookUpHostFunction(#name);                                         \
-            bLookedUp = true;                                                           \
-        }                                                                               \
-        return fpProc;                                                                  \
-    }                                                                                   \
-    result Raw_##name(FX_PP_PARAMS(__VA_ARGS__)) {                                      \
-        return HostCall<fallback, result(__VA_ARGS__)>::Call(Bind_##name(),             \
-                                                             FX_PP_NAMES(__VA_ARGS__)); \
-    }
-#include "fx_functions.inc"
-#undef FX_FUNCTION
 
 }  // namespace hostbind::detail
 

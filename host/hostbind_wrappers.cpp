@@ -1,7 +1,6 @@
 // The wrappers that do more than bind and forward: frame counters and
-// cleaning, version handling of the data-record calls, the edit-bracket
-// counters, the version raise of FX_AnalyzeChord and the Windows replacement
-// inside FX_ShowHideDlgItem.
+// cleaning, the edit-bracket counters, the version raise of FX_AnalyzeChord and the Windows
+// replacement inside FX_ShowHideDlgItem.
 #include "hostbind.h"
 #include "hostbind_detail.h"
 
@@ -38,35 +37,6 @@ std::int16_t FX_SaveTGF(EXTGF2005a* frame, std::uint32_t version) {
 std::uint32_t FX_ReduceEntries(EXTGF2005a* frame, std::uint32_t version) {
     CleanTGF(frame);
     return Raw_FX_ReduceEntries(frame, version);
-}
-
-std::int16_t FX_CreateEData(std::uint32_t tag, EDataID* dataID, const void* buffer,
-                            std::int32_t size, std::uint32_t version) {
-    std::uint32_t adjusted = version;
-    HandleEnigmaVersion(tag, size, adjusted);
-    return Raw_FX_CreateEData(tag, dataID, buffer, size, adjusted);
-}
-
-namespace {
-// The size that the stepping calls hand to the version adjustment: the value
-// their size argument points at, or 0 (no adjustment) when there is none.
-std::int32_t SizeBehind(const std::int32_t* size) {
-    return size != nullptr ? *size : 0;
-}
-}  // namespace
-
-std::int16_t FX_PreviousEData(std::uint32_t tag, EDataID* dataID, void* buffer, std::int32_t* size,
-                              std::uint32_t version) {
-    std::uint32_t adjusted = version;
-    HandleEnigmaVersion(tag, SizeBehind(size), adjusted);
-    return Raw_FX_PreviousEData(tag, dataID, buffer, size, adjusted);
-}
-
-std::int16_t FX_NextEData(std::uint32_t tag, EDataID* dataID, void* buffer, std::int32_t* size,
-                          std::uint32_t version) {
-    std::uint32_t adjusted = version;
-    HandleEnigmaVersion(tag, SizeBehind(size), adjusted);
-    return Raw_FX_NextEData(tag, dataID, buffer, size, adjusted);
 }
 
 std::uint32_t FX_StartMassEdit(void* a1, void* a2, std::uint32_t version) {

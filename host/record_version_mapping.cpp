@@ -1,7 +1,8 @@
-// Record version mapping: the data-record wrappers correct the version
-// argument to the host version whose layout has the record's size, emulate
-// the preferences the host keeps in small other records, and give three
-// record kinds a fallback when the host cannot load them.
+// Record version mapping: the data-record wrappers (load, save, create and the
+// stepping calls) correct the version argument to the host version whose
+// layout has the record's size, emulate the preferences the host keeps in
+// small other records, and give three record kinds a fallback when the host
+// cannot load them.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -61,9 +62,30 @@ constexpr std::array kVersionRules{
 }  // namespace
 
 namespace {
-// Whether any version rule names the tag: most record calls are of other
-// tags, which this answers without walking the rules.
-constexpr bool HasVersionRule(std::uint32_t tag) {
+
+constexpr std::uint32_t kSOSD = RecordTag("SOSD");
+constexpr std::uint32_t kotSD = RecordTag("otSD");
+
+// Loads the host clears before asking for them: a failed load still counts
+// when the host has left something in the cleared bytes.
+struct ClearedLoad {
+    std::uint32_t tag;
+    std::int32_t clearedBytes;
+};
+constexpr std::uint32_t kClearedLoadA = 0x4F044958;
+constexpr std::uint32_t kClearedLoadB = 0x4F096649;
+constexpr std::array kClearedLoads{ClearedLoad{kClearedLoadA, 48}, ClearedLoad{kClearedLoadB, 108}};
+
+// What the data-record wrappers do with a tag beyond forwarding the call,
+// answered by one switch: nearly every call is of a tag that is only
+// forwarded, and it pays for no walk of the tables.
+enum class TagKind {
+    kForwarded,    // no version rule, no clearing, fallback or emulation
+    kVersioned,    // kVersionRules names the tag
+    kSpecialLoad,  // a load cleared first, with a fallback, or an emulated preference
+};
+
+constexpr TagKind KindOf(std::uint32_t tag) {
     switch (tag) {
         case kSOMS:
         case kSOSS:
@@ -72,68 +94,89 @@ constexpr bool HasVersionRule(std::uint32_t tag) {
         case kSOTX:
         case kSDGF:
         case kotDO:
-            return true;
+            return TagKind::kVersioned;
+        case kSOSD:
+        case kClearedLoadA:
+        case kClearedLoadB:
+            return TagKind::kSpecialLoad;
         default:
-            return false;
+            return IsPreferenceTag(tag) ? TagKind::kSpecialLoad : TagKind::kForwarded;
     }
 }
-constexpr bool EveryRuleTagIsKnown() {
+
+// The switch must agree with the tables: every rule's tag is versioned, and
+// no special load has a version rule (so the special loads never adjust it).
+constexpr bool KindsAgreeWithTheTables() {
     for (const VersionRule& r : kVersionRules) {
-        if (!HasVersionRule(r.tag)) return false;
+        if (KindOf(r.tag) != TagKind::kVersioned || IsPreferenceTag(r.tag)) return false;
     }
-    return true;
+    for (const ClearedLoad& load : kClearedLoads) {
+        if (KindOf(load.tag) != TagKind::kSpecialLoad) return false;
+    }
+    return KindOf(kSOSD) == TagKind::kSpecialLoad;
 }
-static_assert(EveryRuleTagIsKnown(), "a version rule's tag is missing from HasVersionRule");
+static_assert(KindsAgreeWithTheTables(), "a tag of the version or load tables is misfiled");
+
+// The rule of the tag and size; null when none applies. A tag without rules
+// walks the table for nothing: the callers that do not know the tag's kind
+// ask AdjustVersion.
+constexpr const VersionRule* RuleFor(std::uint32_t tag, std::int32_t size) {
+    if (size == 0) return nullptr;
+    for (const VersionRule& r : kVersionRules) {
+        if (r.tag == tag && r.size == size) return &r;
+    }
+    return nullptr;
+}
+
+// Whether the rule takes the version for a wrong one that the plug-in
+// developer is warned of.
+constexpr bool Warns(const VersionRule& r, std::uint32_t version) {
+    return r.rule == Rule::kWarnAndSet && version <= r.limit;
+}
+
+// The version after the rule.
+constexpr std::uint32_t VersionAfter(const VersionRule& r, std::uint32_t version) {
+    switch (r.rule) {
+        case Rule::kRaiseTo:
+        case Rule::kWarnAndSet:
+            return version <= r.limit ? r.result : version;
+        case Rule::kSetTo:
+            return r.result;
+        case Rule::kLowerTo:
+            return version > r.limit ? r.result : version;
+    }
+    return version;
+}
 
 // The rules of the tag and size applied to the version; the warning of a
 // wrong version goes to the host's alert box.
 inline void ApplyVersionRules(std::uint32_t tag, std::int32_t size, std::uint32_t& version) {
-    if (size == 0 || !HasVersionRule(tag)) return;
-    for (const VersionRule& r : kVersionRules) {
-        if (r.tag != tag || r.size != size) continue;
-        switch (r.rule) {
-            case Rule::kRaiseTo:
-                if (version <= r.limit) version = r.result;
-                break;
-            case Rule::kSetTo:
-                version = r.result;
-                break;
-            case Rule::kLowerTo:
-                if (version > r.limit) version = r.result;
-                break;
-            case Rule::kWarnAndSet:
-                if (version <= r.limit) {
-                    FX_AlertMessage(nullptr, 0, 0, r.warning, kTessellaneVersion);
-                    version = r.result;
-                }
-                break;
-        }
-        return;
-    }
+    const VersionRule* r = RuleFor(tag, size);
+    if (r == nullptr) return;
+    if (Warns(*r, version)) FX_AlertMessage(nullptr, 0, 0, r->warning, kTessellaneVersion);
+    version = VersionAfter(*r, version);
+}
+
+// The version rules for a tag of any kind.
+inline void AdjustVersion(std::uint32_t tag, std::int32_t size, std::uint32_t& version) {
+    if (KindOf(tag) == TagKind::kVersioned) ApplyVersionRules(tag, size, version);
 }
 }  // namespace
 
 void HandleEnigmaVersion(const std::uint32_t& tag, std::int32_t size, std::uint32_t& version) {
-    ApplyVersionRules(tag, size, version);
+    AdjustVersion(tag, size, version);
 }
 
 namespace {
 
 using hostbind::detail::Bind_FX_LoadEData;
 using hostbind::detail::Bind_FX_SaveEData;
+using hostbind::detail::Raw_FX_CreateEData;
 using hostbind::detail::Raw_FX_LoadEData;
+using hostbind::detail::Raw_FX_NextEData;
+using hostbind::detail::Raw_FX_PreviousEData;
 using hostbind::detail::Raw_FX_SaveEData;
 
-// Loads the host clears before asking for them: a failed load still counts
-// when the host has left something in the cleared bytes.
-struct ClearedLoad {
-    std::uint32_t tag;
-    std::int32_t clearedBytes;
-};
-constexpr std::array kClearedLoads{ClearedLoad{0x4F044958, 48}, ClearedLoad{0x4F096649, 108}};
-
-constexpr std::uint32_t kSOSD = RecordTag("SOSD");
-constexpr std::uint32_t kotSD = RecordTag("otSD");
 constexpr std::int32_t kEmptySOSDSize = 66;
 
 using OtherRecord = std::array<std::uint16_t, kOtherRecordWords>;
@@ -321,10 +364,11 @@ namespace {
 
 // The loads of the tags that are cleared first, have a fallback or are
 // emulated preferences; kept out of line, so that the plain loads stay lean.
+// No version rule names these tags: the version goes to the host unchanged.
 [[gnu::noinline]] std::int16_t LoadSpecialRecord(std::uint32_t tag, EDataID* dataID, void* buffer,
-                                                 std::int32_t* size, std::uint32_t adjusted) {
+                                                 std::int32_t* size, std::uint32_t version) {
     Bind_FX_LoadEData();
-    const auto askHost = [&] { return Raw_FX_LoadEData(tag, dataID, buffer, size, adjusted); };
+    const auto askHost = [&] { return Raw_FX_LoadEData(tag, dataID, buffer, size, version); };
 
     if (const std::int32_t cleared = ClearedBytesFor(tag); cleared > 0 && buffer != nullptr) {
         // Cleared within the caller's buffer only.
@@ -353,17 +397,40 @@ namespace {
     return askHost();
 }
 
+// A versioned load whose version draws the developer's warning.
+[[gnu::noinline]] std::int16_t LoadWithWarning(std::uint32_t tag, EDataID* dataID, void* buffer,
+                                               std::int32_t* size, std::uint32_t version) {
+    ApplyVersionRules(tag, SizeAt(size), version);
+    return Raw_FX_LoadEData(tag, dataID, buffer, size, version);
+}
+
+// The load of a tag with version rules; out of line (as the special loads
+// are), so that the forwarded loads stay lean.
+[[gnu::noinline]] std::int16_t LoadVersionedRecord(std::uint32_t tag, EDataID* dataID, void* buffer,
+                                                   std::int32_t* size, std::uint32_t version) {
+    const VersionRule* r = RuleFor(tag, SizeAt(size));
+    if (r == nullptr) return Raw_FX_LoadEData(tag, dataID, buffer, size, version);
+    // The warning is the one call besides the host's: kept apart, so that
+    // the usual load holds nothing across a call.
+    if (Warns(*r, version)) [[unlikely]] {
+        return LoadWithWarning(tag, dataID, buffer, size, version);
+    }
+    return Raw_FX_LoadEData(tag, dataID, buffer, size, VersionAfter(*r, version));
+}
+
 }  // namespace
 
 std::int16_t FX_LoadEData(std::uint32_t tag, EDataID* dataID, void* buffer, std::int32_t* size,
                           std::uint32_t version) {
-    std::uint32_t adjusted = version;
-    ApplyVersionRules(tag, SizeAt(size), adjusted);
-    // Most loads are of tags with no clearing, fallback or emulation.
-    if (!IsPreferenceTag(tag) && tag != kSOSD && ClearedBytesFor(tag) == 0) {
-        return Raw_FX_LoadEData(tag, dataID, buffer, size, adjusted);
+    switch (KindOf(tag)) {
+        case TagKind::kForwarded:
+            return Raw_FX_LoadEData(tag, dataID, buffer, size, version);
+        case TagKind::kVersioned:
+            return LoadVersionedRecord(tag, dataID, buffer, size, version);
+        case TagKind::kSpecialLoad:
+            break;
     }
-    return LoadSpecialRecord(tag, dataID, buffer, size, adjusted);
+    return LoadSpecialRecord(tag, dataID, buffer, size, version);
 }
 
 std::int16_t FX_SaveEData(std::uint32_t tag, EDataID* dataID, const void* buffer, std::int32_t size,
@@ -372,7 +439,7 @@ std::int16_t FX_SaveEData(std::uint32_t tag, EDataID* dataID, const void* buffer
     constexpr std::uint32_t kLastVersionWithoutEmulation = 0x07FFFFFF;
     Bind_FX_SaveEData();
     std::uint32_t adjusted = version;
-    ApplyVersionRules(tag, size, adjusted);
+    AdjustVersion(tag, size, adjusted);
     std::int16_t item = 0;
     if (version > kLastVersionWithoutEmulation && IsPreferenceTag(tag) &&
         PreferenceItem(dataID, item)) {
@@ -387,4 +454,24 @@ std::int16_t FX_SaveEData(std::uint32_t tag, EDataID* dataID, const void* buffer
         }
     }
     return Raw_FX_SaveEData(tag, dataID, buffer, size, adjusted);
+}
+
+std::int16_t FX_CreateEData(std::uint32_t tag, EDataID* dataID, const void* buffer,
+                            std::int32_t size, std::uint32_t version) {
+    AdjustVersion(tag, size, version);
+    return Raw_FX_CreateEData(tag, dataID, buffer, size, version);
+}
+
+// The stepping calls hand the size their size argument points at to the
+// version adjustment, or 0 (no adjustment) when there is none.
+std::int16_t FX_PreviousEData(std::uint32_t tag, EDataID* dataID, void* buffer, std::int32_t* size,
+                              std::uint32_t version) {
+    AdjustVersion(tag, SizeAt(size), version);
+    return Raw_FX_PreviousEData(tag, dataID, buffer, size, version);
+}
+
+std::int16_t FX_NextEData(std::uint32_t tag, EDataID* dataID, void* buffer, std::int32_t* size,
+                          std::uint32_t version) {
+    AdjustVersion(tag, SizeAt(size), version);
+    return Raw_FX_NextEData(tag, dataID, buffer, size, version);
 }

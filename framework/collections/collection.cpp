@@ -21,21 +21,22 @@ __FCCollection::~__FCCollection() {
     _elements = nullptr;
 }
 
-void __FCCollection::_ClearElements() {
-    _FreeElements();
-    _elementCount = 0;
-}
-
 void __FCCollection::_RequireElement(std::int32_t further) {
     if (further <= 0 || _elementCount + further <= _capacity) return;
     // The smallest multiple of ten strictly above the size required.
     const std::int32_t capacity =
         (_elementCount + further + kGrowthStep) / kGrowthStep * kGrowthStep;
-    // The first capacity is the collection's own slots; larger arrays (of a
-    // walk's cells, which come and go with them) are recycled blocks.
-    auto* elements = capacity <= kInlineSlots && _elements == nullptr
-                         ? _inlineElements
-                         : static_cast<__FCBase**>(_TakeFrameworkBlock(ArrayBytes(capacity)));
+    if (_elements == nullptr && capacity <= kInlineSlots) {
+        // The first capacity is the collection's own slots: there is nothing
+        // to copy, and no slot is read before it is written (every read stops
+        // at the count).
+        _elements = _inlineElements;
+        _capacity = capacity;
+        return;
+    }
+    // Larger arrays (of a walk's cells, which come and go with them) are
+    // recycled blocks.
+    auto* elements = static_cast<__FCBase**>(_TakeFrameworkBlock(ArrayBytes(capacity)));
     std::copy_n(_elements, _elementCount, elements);
     std::fill(elements + _elementCount, elements + capacity, nullptr);
     if (_HasOwnBlock()) _GiveFrameworkBlock(_elements, ArrayBytes(_capacity));
@@ -47,9 +48,11 @@ void __FCCollection::_FreeElements() {
     for (std::int32_t i = 0; i < _elementCount; ++i) {
         __FCBase* element = _elements[i];
         if (element == nullptr) continue;
+        _elements[i] = nullptr;
         // An object added twice is still destroyed only once.
-        std::replace(_elements + i, _elements + _elementCount, element,
-                     static_cast<__FCBase*>(nullptr));
+        for (std::int32_t later = i + 1; later < _elementCount; ++later) {
+            if (_elements[later] == element) _elements[later] = nullptr;
+        }
         delete element;
     }
 }

@@ -35,13 +35,17 @@ bool __FCBaseData::LoadDataBlock() {
         _loadedSize = 0;
         return false;
     }
-    std::int32_t size = requested;
-    if (FX_LoadEData(Tag(), &_dataid, _dataBlock, &size, _version) == 0) {
+    return _LoadBlock(Tag(), requested);
+}
+
+bool __FCBaseData::_LoadBlock(std::uint32_t tag, std::int32_t size) {
+    std::int32_t loaded = size;
+    if (FX_LoadEData(tag, &_dataid, _dataBlock, &loaded, _version) == 0) {
         _loadedSize = 0;
         return false;
     }
     // Never believe in more bytes than the block holds.
-    _loadedSize = std::clamp(size, std::int32_t{0}, requested);
+    _loadedSize = std::clamp(loaded, std::int32_t{0}, size);
     return true;
 }
 

@@ -72,11 +72,12 @@ bool __FCEntryDetail::_HasAnyMod(FCNote* note) {
     }
     // Increments run 0, 1, 2 ... without gaps: increment 0 exists exactly
     // when the entry has any record of this tag.
-    return _LoadInto(note->_GetEntryNumber(), 0, scratch, static_cast<std::int32_t>(dataSize));
+    return _LoadInto(Tag(), note->_GetEntryNumber(), 0, scratch,
+                     static_cast<std::int32_t>(dataSize));
 }
 
-bool __FCEntryDetail::_LoadInto(std::int32_t entryNumber, std::int16_t inci, void* buffer,
-                                std::int32_t size) {
+bool __FCEntryDetail::_LoadInto(std::uint32_t tag, std::int32_t entryNumber, std::int16_t inci,
+                                void* buffer, std::int32_t size) {
     EDataID id = EntryDetailDataID(entryNumber, inci);
-    return FX_LoadEData(Tag(), &id, buffer, &size, kTessellaneVersion) != 0;
+    return FX_LoadEData(tag, &id, buffer, &size, kTessellaneVersion) != 0;
 }

@@ -35,12 +35,20 @@ std::int16_t __FCEntryDetailNoteID::_ScanForNoteID(FCNote* note) {
         work = heapWork.get();
     }
     const auto size = static_cast<std::int32_t>(dataSize);
+    // The tag is asked once for the whole scan.
+    const std::uint32_t tag = Tag();
     // The host numbers an entry's records 0, 1, 2 ... without gaps, so the
     // first increment it cannot load ends the search. The bound keeps a host
     // that answers every increment from running the count over.
     for (std::int16_t inci = 0;; ++inci) {
-        std::fill_n(work, dataSize, std::uint8_t{0});
-        if (!_LoadInto(entryNumber, inci, work, size)) return kNewIncrement;
+        // Every load starts from a cleared buffer; the stack buffer is
+        // cleared whole, beyond the record too, as that takes no call.
+        if (heapWork) {
+            std::fill_n(work, dataSize, std::uint8_t{0});
+        } else {
+            inlineWork.fill(0);
+        }
+        if (!_LoadInto(tag, entryNumber, inci, work, size)) return kNewIncrement;
         if (_IsNoteIDMatch(work, noteID)) return inci;
         if (inci == kHighestIncrement) return kNewIncrement;
     }

@@ -30,14 +30,6 @@ void FCNoteEntry::_SetArticulationCache(__FCBase* cache) {
     _articulationCache = cache;
 }
 
-void FCNoteEntry::_SetEntryFlagBits(std::uint32_t mask, bool state) {
-    if (_record == nullptr) return;
-    // The record is byte-packed: work on a copy of the flags word.
-    std::uint32_t flags = _record->flags;
-    Set32BitFlag(&flags, mask, state);
-    _record->flags = flags;
-}
-
 bool FCNoteEntry::IsBeamBeat() const {
     return _IsEntryFlagSet(entryflags::kBeamBeat);
 }

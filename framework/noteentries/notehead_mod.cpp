@@ -29,9 +29,3 @@ bool FCNoteheadMod::_IsNoteIDMatch(const void* record, std::int16_t noteID) {
     std::memcpy(&recordNoteID, record, sizeof recordNoteID);
     return recordNoteID == noteID;
 }
-
-void FCNoteheadMod::SetUseCustomFont(bool state) {
-    std::uint16_t flags = _record.flags;
-    Set16BitFlag(&flags, noteheadflags::kCustomGlyph, state);
-    _record.flags = flags;
-}

@@ -16,12 +16,9 @@ constexpr std::uint16_t kMinorMode = 1;
 // down (7 - flats), so that both ends meet on the same letter.
 constexpr std::array<std::int16_t, 8> kMajorTonics{2, 6, 3, 0, 4, 1, 5, 2};  // C G D A E B F C
 constexpr std::array<std::int16_t, 8> kMinorTonics{0, 4, 1, 5, 2, 6, 3, 0};  // A E B F C G D A
-
-// The low byte of a key value, read as a signed count: sharps above 0,
-// minus the flats below.
-std::int16_t SignedAccidentals(std::uint16_t keyValue) {
-    return static_cast<std::int8_t>(keyValue & 0xFF);
-}
+static_assert(kMajorTonics[0] == kMajorTonics[7] && kMinorTonics[0] == kMinorTonics[7]);
+// A multiple of 7 above the largest number of flats a key value can hold (128).
+constexpr int kPositiveShift = 19 * 7;
 
 }  // namespace
 
@@ -39,23 +36,12 @@ void FCKeySignature::CloneMemoryFrom(__FCBaseData* source) {
 
 static_assert(kFirstNonStandardKey == 512, "IsStandard in the header tests the same bound");
 
-std::int16_t FCKeySignature::CalcSharps() const {
-    if (!IsStandard()) return kNotDeterminable;
-    const std::int16_t accidentals = SignedAccidentals(_keyValue);
-    return accidentals > 0 ? accidentals : 0;
-}
-
-std::int16_t FCKeySignature::CalcFlats() const {
-    if (!IsStandard()) return kNotDeterminable;
-    const std::int16_t accidentals = SignedAccidentals(_keyValue);
-    return accidentals < 0 ? static_cast<std::int16_t>(-accidentals) : 0;
-}
-
 std::int16_t FCKeySignature::CalcScaleRootIndex() const {
     if (!IsStandard()) return kNotDeterminable;
-    // Sharps count up from position 0, flats down from 7.
-    const int accidentals = SignedAccidentals(_keyValue);
+    // Sharps count up from position 0, flats down from 7; both ends name the
+    // same letter, so the position is the count modulo 7, taken of the count
+    // shifted by a multiple of 7 that makes every signed 8-bit count positive.
+    const unsigned shifted = static_cast<unsigned>(SignedAccidentals() + kPositiveShift);
     const auto& tonics = (_keyValue >> 8) == kMinorMode ? kMinorTonics : kMajorTonics;
-    const int position = accidentals < 0 ? 7 - (-accidentals) % 7 : accidentals % 7;
-    return tonics[static_cast<std::size_t>(position)];
+    return tonics[shifted % 7];
 }

@@ -55,8 +55,6 @@ void FCMeasure::CloneMemoryFrom(__FCBaseData* source) {
     _loadedSize = static_cast<std::int32_t>(DataSize());
 }
 
-FCMeasure::~FCMeasure() = default;
-
 FCMeasure::Record* FCMeasure::_RecordThroughDataBlock() {
     return static_cast<Record*>(_dataBlock);
 }
@@ -159,10 +157,4 @@ FCMeasure::POSITIONING_MODES FCMeasure::GetPositioningNotesMode() const {
 
 __FCBaseData* FCMeasure::CreateBeatChart(bool) {
     return nullptr;
-}
-
-FCKeySignature* FCMeasure::GetKeySignature() {
-    if (GetLoadedSize() <= 0) return nullptr;
-    _keySignature.SetKeyValue(static_cast<std::uint16_t>(_record.key));
-    return &_keySignature;
 }
