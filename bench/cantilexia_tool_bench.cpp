@@ -175,8 +175,9 @@ int Run(std::int64_t wanted, bool markdown, const std::string& save) {
     const double notes = static_cast<double>(score.notes);
     const double mebibytes = static_cast<double>(score.text.size()) / (1024.0 * 1024.0);
 
-    // Two rounds of each, alternately; the fastest counts.
-    constexpr int kRounds = 2;
+    // Five rounds of each, alternately; the fastest counts, so that a moment
+    // of other work on a shared machine does not decide the ratio.
+    constexpr int kRounds = 5;
     double floorSeconds = 0;
     double toolSeconds = 0;
     cantilexia::StageSeconds stages;

@@ -58,13 +58,20 @@ bool HasSequencedIncrements(KeyLayout layout) {
 }
 
 KeyLayout RecordStore::LayoutOf(std::uint32_t tag) const {
-    for (const DeclaredLayout& declared : layouts_) {
-        if (declared.tag == tag) return declared.layout;
+    if (lastLayoutKnown_ && lastLayout_.tag == tag) return lastLayout_.layout;
+    KeyLayout layout = KeyLayout::kOther;
+    const auto declared = std::find_if(layouts_.begin(), layouts_.end(),
+                                       [tag](const DeclaredLayout& d) { return d.tag == tag; });
+    if (declared != layouts_.end()) {
+        layout = declared->layout;
+    } else {
+        for (const auto& known : kKnownLayouts) {
+            if (known.tag == tag) layout = known.layout;
+        }
     }
-    for (const auto& known : kKnownLayouts) {
-        if (known.tag == tag) return known.layout;
-    }
-    return KeyLayout::kOther;
+    lastLayout_ = {tag, layout};
+    lastLayoutKnown_ = true;
+    return layout;
 }
 
 std::vector<std::uint32_t> RecordStore::TagsWithLayout(KeyLayout layout) const {
@@ -99,6 +106,7 @@ void RecordStore::SetKeyLayout(std::uint32_t tag, KeyLayout layout) {
     } else {
         layouts_.push_back({tag, layout});
     }
+    lastLayoutKnown_ = false;
     for (auto& [id, bytes] : moved) Put(KeyOf(tag, id), std::move(bytes));
 }
 

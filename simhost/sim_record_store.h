@@ -152,6 +152,9 @@ class RecordStore {
     mutable std::vector<TagKeys> tagKeys_;
     mutable std::size_t lastTagKeys_ = 0;  // the tag most recently asked for
     std::vector<DeclaredLayout> layouts_;
+    // The tag most recently asked about and its layout: calls come in runs of one tag.
+    mutable DeclaredLayout lastLayout_{0, KeyLayout::kOther};
+    mutable bool lastLayoutKnown_ = false;
 };
 
 }  // namespace simhost

@@ -94,6 +94,16 @@ LetterNameHeads::LetterNameHeads(const SimDocument& document) {
         if (starts || continues) heads_[reached++] = head;
     }
     heads_.resize(reached);
+    if (heads_.empty()) return;
+    lowestEntry_ = heads_.front().entryNumber;
+    const auto span =
+        static_cast<std::uint64_t>(std::int64_t{heads_.back().entryNumber} - lowestEntry_ + 1);
+    if (span > 4 * heads_.size() + 1024) return;
+    firstHeads_.assign(span + 1, 0);
+    for (std::size_t k = heads_.size(); k-- > 0;) {
+        firstHeads_[static_cast<std::size_t>(heads_[k].entryNumber - lowestEntry_)] =
+            static_cast<std::uint32_t>(k);
+    }
 }
 
 std::optional<EDTNoteheadMod> LetterNameHeads::Of(std::int32_t entryNumber,

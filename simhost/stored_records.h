@@ -47,6 +47,10 @@ class LetterNameHeads {
     };
     // The records each note's walk reaches, by entry number, then increment.
     std::vector<Head> heads_;
+    // Where each entry's records begin in `heads_`, by entry number from
+    // `lowestEntry_` (entry numbers are mostly dense); empty when they are not.
+    std::vector<std::uint32_t> firstHeads_;
+    std::int32_t lowestEntry_ = 0;
 };
 
 // The measure's settings; none when the measure has no record of the

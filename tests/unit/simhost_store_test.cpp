@@ -72,7 +72,11 @@ struct HeadCase {
     std::optional<std::uint16_t> character;  // the head found, if any
 };
 
-TEST(LetterNameHeads, ReadsEveryNoteAsTheWalkNoteByNoteDoes) {
+// Entry numbers close together, or with one far from the others.
+class LetterNameHeads : public testing::TestWithParam<bool> {};
+
+TEST_P(LetterNameHeads, ReadsEveryNoteAsTheWalkNoteByNoteDoes) {
+    const bool farEntry = GetParam();
     simhost::SimDocument document;
     simhost::DocumentBuilder builder(document);
     const auto put = [&](std::int32_t entry, std::int16_t increment,
@@ -91,6 +95,7 @@ TEST(LetterNameHeads, ReadsEveryNoteAsTheWalkNoteByNoteDoes) {
     put(6, 0, Head(2, kLetterFont, 'h'));
     put(6, 2, Head(1, kLetterFont, 'i'));  // beyond a missing increment
     put(-3, 0, Head(1, kLetterFont, 'j'));
+    if (farEntry) put(50000000, 0, Head(1, kLetterFont, 'k'));
 
     const HeadCase cases[] = {
         {"a letter", 1, 1, 'a'},
@@ -104,6 +109,8 @@ TEST(LetterNameHeads, ReadsEveryNoteAsTheWalkNoteByNoteDoes) {
         {"after the gap", 6, 1, std::nullopt},
         {"a negative entry number", -3, 1, 'j'},
         {"an entry without records", 7, 1, std::nullopt},
+        {"below every entry", -4, 1, std::nullopt},
+        {"far above", 50000000, 1, farEntry ? std::optional<std::uint16_t>('k') : std::nullopt},
     };
     const simhost::LetterNameHeads heads(document);
     for (const HeadCase& test : cases) {
@@ -117,5 +124,10 @@ TEST(LetterNameHeads, ReadsEveryNoteAsTheWalkNoteByNoteDoes) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EntryNumbers, LetterNameHeads, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? "OneFarAbove" : "CloseTogether";
+                         });
 
 }  // namespace
