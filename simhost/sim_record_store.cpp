@@ -10,6 +10,7 @@ namespace simhost {
 namespace {
 
 constexpr std::int32_t kLowestIncrement = std::numeric_limits<std::int16_t>::min();
+constexpr std::int32_t kNoIncrements = 0;
 
 // The tags the host knows to be keyed otherwise than by item and increment.
 struct KnownLayout {
@@ -264,7 +265,48 @@ bool RecordStore::CountsIncrement(const RecordKey& key) const {
     return field >= 0 && key.fields[static_cast<std::size_t>(field)] >= 0;
 }
 
+namespace {
+// Entry numbers whose counts are kept by number: up to 8 MiB a tag.
+constexpr std::int32_t kDenseEntries = 1 << 21;
+}  // namespace
+
+const std::int32_t* RecordStore::DenseCount(const RecordKey& key) const {
+    if (LayoutOf(key.tag) != KeyLayout::kEntryDetail || key.fields[0] < 0 ||
+        key.fields[0] >= kDenseEntries) {
+        return nullptr;
+    }
+    for (const DenseCounts& counts : denseCounts_) {
+        if (counts.tag != key.tag) continue;
+        const auto entry = static_cast<std::size_t>(key.fields[0]);
+        return entry < counts.byEntry.size() ? &counts.byEntry[entry] : &kNoIncrements;
+    }
+    return &kNoIncrements;
+}
+
+std::int32_t* RecordStore::DenseCount(const RecordKey& key, bool grow) {
+    if (LayoutOf(key.tag) != KeyLayout::kEntryDetail || key.fields[0] < 0 ||
+        key.fields[0] >= kDenseEntries) {
+        return nullptr;
+    }
+    auto counts = std::find_if(denseCounts_.begin(), denseCounts_.end(),
+                               [&key](const DenseCounts& c) { return c.tag == key.tag; });
+    if (counts == denseCounts_.end()) {
+        if (!grow) return nullptr;
+        counts = denseCounts_.insert(denseCounts_.end(), DenseCounts{key.tag, {}});
+    }
+    const auto entry = static_cast<std::size_t>(key.fields[0]);
+    if (entry >= counts->byEntry.size()) {
+        if (!grow) return nullptr;
+        counts->byEntry.resize(std::max(entry + 1, counts->byEntry.size() * 2), 0);
+    }
+    return &counts->byEntry[entry];
+}
+
 void RecordStore::ChangeIncrementCount(const RecordKey& key, std::int32_t change) {
+    if (std::int32_t* dense = DenseCount(key, change > 0)) {
+        *dense += change;
+        return;
+    }
     const RecordKey owner = OwnerStart(key);
     std::int32_t& count = *incrementCounts_.TryEmplace(owner, 0).first;
     count += change;
@@ -338,6 +380,7 @@ std::optional<RecordKey> RecordStore::Before(const RecordKey& key) const {
 
 std::int32_t RecordStore::IncrementCount(const RecordKey& key) const {
     if (IncrementField(key.tag) < 0) return 0;
+    if (const std::int32_t* dense = DenseCount(key)) return *dense;
     const std::int32_t* count = incrementCounts_.Find(OwnerStart(key));
     return count == nullptr ? 0 : *count;
 }

@@ -143,12 +143,24 @@ class RecordStore {
     // among the tag's keys.
     void Rename(const RecordKey& from, const RecordKey& to);
     void ChangeIncrementCount(const RecordKey& key, std::int32_t change);
+    // The count of an entry's increments kept by entry number, for entry
+    // numbers below kDenseEntries: the host's own numbers, counted up from 1,
+    // which a walk visits in order. Null for other owners, and for an entry
+    // beyond the array unless `grow`.
+    std::int32_t* DenseCount(const RecordKey& key, bool grow);
+    const std::int32_t* DenseCount(const RecordKey& key) const;
 
     // A deque, so that a growing store never copies the records it holds.
     std::deque<StoredRecord> records_;
     FlatHashMap<RecordKey, std::uint32_t, RecordKeyHash> index_;  // key: place in `records_`
-    // The increments of 0 and up of every owner (key: OwnerStart).
+    // The increments of 0 and up of every owner (key: OwnerStart) that has
+    // no dense count.
     FlatHashMap<RecordKey, std::int32_t, RecordKeyHash> incrementCounts_;
+    struct DenseCounts {
+        std::uint32_t tag = 0;
+        std::vector<std::int32_t> byEntry;
+    };
+    std::vector<DenseCounts> denseCounts_;
     mutable std::vector<TagKeys> tagKeys_;
     mutable std::size_t lastTagKeys_ = 0;  // the tag most recently asked for
     std::vector<DeclaredLayout> layouts_;
