@@ -39,12 +39,12 @@ class FCKeySignature final : public __FCBaseData {
     bool IsStandard() const { return _keyValue < 512; }
     // Sharps of the key; 0 for a key with flats, -1 for a non-standard key.
     std::int16_t CalcSharps() const {
-        if (!IsStandard()) return -1;
+        if (!IsStandard()) return kNotDeterminable;
         return static_cast<std::int16_t>(SignedAccidentals() > 0 ? SignedAccidentals() : 0);
     }
     // Flats of the key; 0 for a key with sharps, -1 for a non-standard key.
     std::int16_t CalcFlats() const {
-        if (!IsStandard()) return -1;
+        if (!IsStandard()) return kNotDeterminable;
         return static_cast<std::int16_t>(SignedAccidentals() < 0 ? -SignedAccidentals() : 0);
     }
     // The tonic's letter counted from A (A 0 ... G 6), whatever its sharp or
@@ -52,6 +52,8 @@ class FCKeySignature final : public __FCBaseData {
     std::int16_t CalcScaleRootIndex() const;
 
   private:
+    // What every calculation answers for a non-standard key.
+    static constexpr std::int16_t kNotDeterminable = -1;
     // The low byte of the key value, read as a signed count: sharps above 0,
     // minus the flats below.
     int SignedAccidentals() const { return static_cast<std::int8_t>(_keyValue & 0xFF); }

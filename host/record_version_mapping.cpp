@@ -397,25 +397,12 @@ namespace {
     return askHost();
 }
 
-// A versioned load whose version draws the developer's warning.
-[[gnu::noinline]] std::int16_t LoadWithWarning(std::uint32_t tag, EDataID* dataID, void* buffer,
-                                               std::int32_t* size, std::uint32_t version) {
-    ApplyVersionRules(tag, SizeAt(size), version);
-    return Raw_FX_LoadEData(tag, dataID, buffer, size, version);
-}
-
 // The load of a tag with version rules; out of line (as the special loads
 // are), so that the forwarded loads stay lean.
 [[gnu::noinline]] std::int16_t LoadVersionedRecord(std::uint32_t tag, EDataID* dataID, void* buffer,
                                                    std::int32_t* size, std::uint32_t version) {
-    const VersionRule* r = RuleFor(tag, SizeAt(size));
-    if (r == nullptr) return Raw_FX_LoadEData(tag, dataID, buffer, size, version);
-    // The warning is the one call besides the host's: kept apart, so that
-    // the usual load holds nothing across a call.
-    if (Warns(*r, version)) [[unlikely]] {
-        return LoadWithWarning(tag, dataID, buffer, size, version);
-    }
-    return Raw_FX_LoadEData(tag, dataID, buffer, size, VersionAfter(*r, version));
+    ApplyVersionRules(tag, SizeAt(size), version);
+    return Raw_FX_LoadEData(tag, dataID, buffer, size, version);
 }
 
 }  // namespace

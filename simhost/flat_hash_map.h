@@ -66,10 +66,6 @@ class FlatHashMap {
         return true;
     }
 
-    void Reserve(std::size_t count) {
-        while (count * 2 > slots_.size()) Grow();
-    }
-
     // Calls `visit(key, value)` for every entry, in no particular order.
     template <typename Visit>
     void ForEach(Visit visit) const {

@@ -10,7 +10,6 @@ namespace simhost {
 namespace {
 
 constexpr std::int32_t kLowestIncrement = std::numeric_limits<std::int16_t>::min();
-constexpr std::int32_t kNoIncrements = 0;
 
 // The tags the host knows to be keyed otherwise than by item and increment.
 struct KnownLayout {
@@ -270,41 +269,24 @@ namespace {
 constexpr std::int32_t kDenseEntries = 1 << 21;
 }  // namespace
 
-const std::int32_t* RecordStore::DenseCount(const RecordKey& key) const {
-    if (LayoutOf(key.tag) != KeyLayout::kEntryDetail || key.fields[0] < 0 ||
-        key.fields[0] >= kDenseEntries) {
-        return nullptr;
-    }
-    for (const DenseCounts& counts : denseCounts_) {
-        if (counts.tag != key.tag) continue;
-        const auto entry = static_cast<std::size_t>(key.fields[0]);
-        return entry < counts.byEntry.size() ? &counts.byEntry[entry] : &kNoIncrements;
-    }
-    return &kNoIncrements;
+bool RecordStore::CountedByEntry(const RecordKey& key) const {
+    return LayoutOf(key.tag) == KeyLayout::kEntryDetail && key.fields[0] >= 0 &&
+           key.fields[0] < kDenseEntries;
 }
 
-std::int32_t* RecordStore::DenseCount(const RecordKey& key, bool grow) {
-    if (LayoutOf(key.tag) != KeyLayout::kEntryDetail || key.fields[0] < 0 ||
-        key.fields[0] >= kDenseEntries) {
-        return nullptr;
+std::vector<std::int32_t>& RecordStore::EntryCounts(std::uint32_t tag) {
+    for (DenseCounts& counts : denseCounts_) {
+        if (counts.tag == tag) return counts.byEntry;
     }
-    auto counts = std::find_if(denseCounts_.begin(), denseCounts_.end(),
-                               [&key](const DenseCounts& c) { return c.tag == key.tag; });
-    if (counts == denseCounts_.end()) {
-        if (!grow) return nullptr;
-        counts = denseCounts_.insert(denseCounts_.end(), DenseCounts{key.tag, {}});
-    }
-    const auto entry = static_cast<std::size_t>(key.fields[0]);
-    if (entry >= counts->byEntry.size()) {
-        if (!grow) return nullptr;
-        counts->byEntry.resize(std::max(entry + 1, counts->byEntry.size() * 2), 0);
-    }
-    return &counts->byEntry[entry];
+    return denseCounts_.emplace_back(DenseCounts{tag, {}}).byEntry;
 }
 
 void RecordStore::ChangeIncrementCount(const RecordKey& key, std::int32_t change) {
-    if (std::int32_t* dense = DenseCount(key, change > 0)) {
-        *dense += change;
+    if (CountedByEntry(key)) {
+        std::vector<std::int32_t>& counts = EntryCounts(key.tag);
+        const auto entry = static_cast<std::size_t>(key.fields[0]);
+        if (entry >= counts.size()) counts.resize(std::max(entry + 1, counts.size() * 2), 0);
+        counts[entry] += change;
         return;
     }
     const RecordKey owner = OwnerStart(key);
@@ -380,7 +362,14 @@ std::optional<RecordKey> RecordStore::Before(const RecordKey& key) const {
 
 std::int32_t RecordStore::IncrementCount(const RecordKey& key) const {
     if (IncrementField(key.tag) < 0) return 0;
-    if (const std::int32_t* dense = DenseCount(key)) return *dense;
+    if (CountedByEntry(key)) {
+        for (const DenseCounts& counts : denseCounts_) {
+            if (counts.tag != key.tag) continue;
+            const auto entry = static_cast<std::size_t>(key.fields[0]);
+            return entry < counts.byEntry.size() ? counts.byEntry[entry] : 0;
+        }
+        return 0;
+    }
     const std::int32_t* count = incrementCounts_.Find(OwnerStart(key));
     return count == nullptr ? 0 : *count;
 }

@@ -143,12 +143,12 @@ class RecordStore {
     // among the tag's keys.
     void Rename(const RecordKey& from, const RecordKey& to);
     void ChangeIncrementCount(const RecordKey& key, std::int32_t change);
-    // The count of an entry's increments kept by entry number, for entry
-    // numbers below kDenseEntries: the host's own numbers, counted up from 1,
-    // which a walk visits in order. Null for other owners, and for an entry
-    // beyond the array unless `grow`.
-    std::int32_t* DenseCount(const RecordKey& key, bool grow);
-    const std::int32_t* DenseCount(const RecordKey& key) const;
+    // Whether the owner's increments are counted by entry number: entry
+    // details of entry numbers below kDenseEntries, the host's own numbers,
+    // counted up from 1, which a walk visits in order.
+    bool CountedByEntry(const RecordKey& key) const;
+    // The counts by entry number of the tag, made empty when it has none yet.
+    std::vector<std::int32_t>& EntryCounts(std::uint32_t tag);
 
     // A deque, so that a growing store never copies the records it holds.
     std::deque<StoredRecord> records_;

@@ -8,7 +8,6 @@ namespace {
 
 // Key values from here on are not standard major or minor keys.
 constexpr std::uint16_t kFirstNonStandardKey = 512;
-constexpr std::int16_t kNotDeterminable = -1;
 constexpr std::uint16_t kMinorMode = 1;
 
 // The tonic's letter index (A 0 ... G 6) by position in the circle of
