@@ -96,7 +96,7 @@ class DocumentBuilder {
 
     // The cell and layer the following entries go into.
     DocumentBuilder& At(std::int16_t staff, std::int16_t measure, std::int16_t layer = 0);
-    DocumentBuilder& Entry(EntrySpec entry);
+    DocumentBuilder& Entry(const EntrySpec& entry);
     DocumentBuilder& Note(std::int16_t duration, std::vector<NoteSpec> notes);
     DocumentBuilder& Chord(std::int16_t duration, std::vector<NoteSpec> notes) {
         return Note(duration, std::move(notes));

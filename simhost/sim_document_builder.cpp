@@ -54,7 +54,7 @@ DocumentBuilder& DocumentBuilder::At(std::int16_t staff, std::int16_t measure, s
     return *this;
 }
 
-DocumentBuilder& DocumentBuilder::Entry(EntrySpec spec) {
+DocumentBuilder& DocumentBuilder::Entry(const EntrySpec& spec) {
     if (spec.notes.size() > static_cast<std::size_t>(kMaxNotesPerEntry)) {
         throw std::invalid_argument("an entry has at most twelve notes");
     }

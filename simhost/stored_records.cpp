@@ -80,10 +80,14 @@ LetterNameHeads::LetterNameHeads(const SimDocument& document) {
         }
         heads_.push_back(head);
     });
-    std::sort(heads_.begin(), heads_.end(), [](const Head& a, const Head& b) {
+    // The records mostly come in the order the command made them, entry by entry.
+    const auto inOrder = [](const Head& a, const Head& b) {
         return a.entryNumber != b.entryNumber ? a.entryNumber < b.entryNumber
                                               : a.increment < b.increment;
-    });
+    };
+    if (!std::is_sorted(heads_.begin(), heads_.end(), inOrder)) {
+        std::sort(heads_.begin(), heads_.end(), inOrder);
+    }
     // A walk starts at increment 0 and ends at its entry's first missing
     // increment: the records beyond are never reached.
     std::size_t reached = 0;
@@ -108,9 +112,18 @@ LetterNameHeads::LetterNameHeads(const SimDocument& document) {
 
 std::optional<EDTNoteheadMod> LetterNameHeads::Of(std::int32_t entryNumber,
                                                   std::int16_t noteID) const {
-    auto it = std::lower_bound(
-        heads_.begin(), heads_.end(), entryNumber,
-        [](const Head& head, std::int32_t number) { return head.entryNumber < number; });
+    auto it = heads_.end();
+    const std::int64_t slot = std::int64_t{entryNumber} - lowestEntry_;
+    if (!firstHeads_.empty()) {
+        // An entry without records points at the first head, of another entry.
+        if (slot >= 0 && static_cast<std::uint64_t>(slot) < firstHeads_.size()) {
+            it = heads_.begin() + firstHeads_[static_cast<std::size_t>(slot)];
+        }
+    } else {
+        it = std::lower_bound(
+            heads_.begin(), heads_.end(), entryNumber,
+            [](const Head& head, std::int32_t number) { return head.entryNumber < number; });
+    }
     for (; it != heads_.end() && it->entryNumber == entryNumber; ++it) {
         if (!it->sized || it->record.noteID != noteID) continue;
         // The note's first record decides, as the walk note by note does.

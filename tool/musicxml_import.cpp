@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -199,13 +200,24 @@ class ParsedScore {
     NodePlaces places_{{}};
 };
 
-// One entry before it is stored: a rest, or one note or a chord.
+// One entry before it is stored: a rest, or one note or a chord. Its notes
+// lie together in the importer's list of pending notes, since a chord's
+// notes follow the entry they join.
 struct PendingEntry {
     std::int32_t position = 0;
     std::int16_t duration = 0;
-    std::int16_t clef = 0;           // the host's clef number in force at the entry
-    std::vector<std::size_t> notes;  // indexes into the score's notes; a rest has its own one
-    std::vector<simhost::NoteSpec> specs;
+    std::int16_t clef = 0;      // the host's clef number in force at the entry
+    bool rest = false;          // its one pending note is the rest's, without a spec
+    std::uint32_t cell = 0;     // the importer's number of its voice cell
+    std::size_t firstNote = 0;  // into the pending notes
+    std::size_t noteCount = 0;
+};
+
+// A note of a pending entry: its index into the score's notes, and the note
+// as the host stores it.
+struct PendingNote {
+    std::size_t note = 0;
+    simhost::NoteSpec spec;
 };
 
 // A key as the host holds it, and whether it stands in for another.
@@ -261,21 +273,27 @@ class Importer {
         for (const std::uint16_t key : score_.measureKeys) {
             builder.Measures({static_cast<std::int16_t>(key)});
         }
-        for (auto& [cell, layer] : layers_) {
-            std::vector<PendingEntry>& entries = cells_[cell];
-            std::stable_sort(entries.begin(), entries.end(),
-                             [](const PendingEntry& a, const PendingEntry& b) {
-                                 return a.position < b.position;
-                             });
+        const std::vector<std::uint32_t> order = EntriesByCell();
+        simhost::EntrySpec spec;
+        std::size_t next = 0;
+        for (const auto& [cell, layer] : layers_) {
             const auto [staff, measure, voice] = cell;
             builder.At(staff, measure, layer);
-            for (const PendingEntry& entry : entries) {
-                builder.Entry(simhost::EntrySpec(entry.duration)
-                                  .Position(entry.position)
-                                  .Clef(entry.clef)
-                                  .Notes(entry.specs));
-                for (std::size_t k = 0; k < entry.notes.size(); ++k) {
-                    ImportedNote& note = score_.notes[entry.notes[k]];
+            const std::uint32_t id = cellIds_.find(cell)->second;
+            for (; next < order.size() && entries_[order[next]].cell == id; ++next) {
+                const PendingEntry& entry = entries_[order[next]];
+                const auto notes =
+                    std::span(pendingNotes_).subspan(entry.firstNote, entry.noteCount);
+                spec.duration = entry.duration;
+                spec.position = entry.position;
+                spec.clef = entry.clef;
+                spec.notes.clear();
+                if (!entry.rest) {
+                    for (const PendingNote& pending : notes) spec.notes.push_back(pending.spec);
+                }
+                builder.Entry(spec);
+                for (std::size_t k = 0; k < notes.size(); ++k) {
+                    ImportedNote& note = score_.notes[notes[k].note];
                     note.entryNumber = builder.LastEntryNumber();
                     note.layer = layer;
                     if (note.kind == NoteKind::kPitched)
@@ -494,7 +512,7 @@ class Importer {
             }
             if (measureKeySet_.size() <= measureIndex) measureKeySet_.resize(measureIndex + 1);
             MeasureWalk walk{measureIndex, firstStaff, staves, divisions, keys, clefs,
-                             voiceOrder,   beatType,   0,      0,         0,    {}};
+                             voiceOrder,   beatType,   0,      0,         0,    false};
             ReadMeasure(measure, walk);
             beatType = walk.beatType;
             NoteMeasure(measureIndex, measure, walk.furthest, walk.beatType, firstStaff == 1);
@@ -520,7 +538,7 @@ class Importer {
         std::int64_t position = 0;  // in divisions
         std::int64_t furthest = 0;  // the furthest position reached, in host units
         std::int64_t lastStart = 0;
-        std::optional<std::pair<VoiceCell, std::size_t>> lastEntry;
+        bool chordMayJoin = false;  // the entry made last takes a chord's note
     };
 
     static void Reach(MeasureWalk& walk) {
@@ -716,32 +734,36 @@ class Importer {
         const ImportedNote& stored = score_.notes.back();
 
         if (stored.kind == NoteKind::kUnpitched || stored.kind == NoteKind::kMicrotonal) {
-            walk.lastEntry.reset();
+            walk.chordMayJoin = false;
             return;
         }
-        if (stored.kind == NoteKind::kPitched && chord && walk.lastEntry) {
-            PendingEntry& entry = EntriesOf(walk.lastEntry->first)[walk.lastEntry->second];
-            if (!entry.specs.empty()) {
-                if (entry.specs.size() >= static_cast<std::size_t>(kMaxNotesPerEntry)) {
-                    throw ToolError(Where(element) + ": unsupported: a chord of more than " +
-                                    std::to_string(kMaxNotesPerEntry) + " notes");
-                }
-                AddNote(entry, index, key, parts.tieStarts);
-                return;
+        // A chord's note joins the entry made last, whose notes are the last
+        // pending ones.
+        if (stored.kind == NoteKind::kPitched && chord && walk.chordMayJoin &&
+            !entries_.back().rest) {
+            PendingEntry& entry = entries_.back();
+            if (entry.noteCount >= static_cast<std::size_t>(kMaxNotesPerEntry)) {
+                throw ToolError(Where(element) + ": unsupported: a chord of more than " +
+                                std::to_string(kMaxNotesPerEntry) + " notes");
             }
+            AddNote(entry, index, key, parts.tieStarts);
+            return;
         }
-        std::vector<PendingEntry>& entries = EntriesOf(cell);
         PendingEntry entry;
         entry.position = stored.position;
         entry.duration = stored.duration;
         entry.clef = walk.clefs[static_cast<std::size_t>(stored.staff - walk.firstStaff)];
+        entry.cell = CellID(cell, index);
+        entry.firstNote = pendingNotes_.size();
         if (stored.kind == NoteKind::kPitched) {
             AddNote(entry, index, key, parts.tieStarts);
         } else {
-            entry.notes.push_back(index);
+            entry.rest = true;
+            entry.noteCount = 1;
+            pendingNotes_.push_back({index, {}});
         }
-        entries.push_back(std::move(entry));
-        walk.lastEntry = std::make_pair(cell, entries.size() - 1);
+        entries_.push_back(entry);
+        walk.chordMayJoin = true;
     }
 
     // Where the note's notehead text goes. In an indented file it gets a
@@ -768,8 +790,9 @@ class Importer {
         const ImportedNote& note = score_.notes[index];
         const HostPitch stored = EncodePitch(key, note.pitch);
         const std::uint32_t flags = tieStarts ? noteflags::kTie : 0;
-        entry.notes.push_back(index);
-        entry.specs.emplace_back(stored.displacement, stored.raiseLower, 0, flags);
+        pendingNotes_.push_back(
+            {index, simhost::NoteSpec(stored.displacement, stored.raiseLower, 0, flags)});
+        ++entry.noteCount;
     }
 
     void FillMeasureKeys() {
@@ -794,11 +817,11 @@ class Importer {
     std::map<VoiceCell, std::int16_t> AssignLayers() const {
         std::map<VoiceCell, std::int16_t> layers;
         std::map<std::pair<std::int16_t, std::int16_t>, std::int16_t> used;
-        for (const auto& [cell, entries] : cells_) {
+        for (const auto& [cell, id] : cellIds_) {
             const auto [staff, measure, voice] = cell;
             std::int16_t& count = used[{staff, measure}];
             if (count >= layerCount_) {
-                const std::size_t firstNote = entries.front().notes.front();
+                const std::size_t firstNote = cellFirstNotes_[id];
                 const ImportedNote& first = score_.notes[firstNote];
                 throw ToolError(score_.Where(noteStarts_[firstNote]) + ": unsupported: measure " +
                                 std::to_string(measure) + " of " + score_.StaffLabel(staff) +
@@ -819,18 +842,51 @@ class Importer {
     std::map<VoiceCell, std::int16_t> layers_;
     std::map<std::string, std::string> partNames_;
     std::vector<bool> measureKeySet_;
-    // The entries of a cell; notes mostly follow the one before into its cell.
-    std::vector<PendingEntry>& EntriesOf(const VoiceCell& cell) {
-        if (lastCellEntries_ == nullptr || cell != lastCell_) {
+    // The number of a voice cell, given when its first entry comes (with the
+    // note of that entry); notes mostly follow the one before into its cell.
+    std::uint32_t CellID(const VoiceCell& cell, std::size_t note) {
+        if (cellFirstNotes_.empty() || cell != lastCell_) {
+            const auto [known, added] =
+                cellIds_.try_emplace(cell, static_cast<std::uint32_t>(cellFirstNotes_.size()));
+            if (added) cellFirstNotes_.push_back(note);
             lastCell_ = cell;
-            lastCellEntries_ = &cells_[cell];  // the map's nodes never move
+            lastCellID_ = known->second;
         }
-        return *lastCellEntries_;
+        return lastCellID_;
     }
 
-    std::map<VoiceCell, std::vector<PendingEntry>> cells_;
+    // The pending entries' indexes, cell by cell in the order of the cells
+    // (that of `cellIds_`), each cell's entries by position and otherwise in
+    // the order they came.
+    std::vector<std::uint32_t> EntriesByCell() const {
+        std::vector<std::uint32_t> rank(cellFirstNotes_.size());
+        std::uint32_t next = 0;
+        for (const auto& [cell, id] : cellIds_) rank[id] = next++;
+        std::vector<std::size_t> starts(rank.size() + 1, 0);
+        for (const PendingEntry& entry : entries_) ++starts[rank[entry.cell] + 1];
+        for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+        std::vector<std::uint32_t> order(entries_.size());
+        std::vector<std::size_t> fill(starts.begin(), starts.end() - 1);
+        for (std::size_t k = 0; k < entries_.size(); ++k) {
+            order[fill[rank[entries_[k].cell]]++] = static_cast<std::uint32_t>(k);
+        }
+        const auto earlier = [this](std::uint32_t a, std::uint32_t b) {
+            return entries_[a].position < entries_[b].position;
+        };
+        for (std::size_t r = 0; r + 1 < starts.size(); ++r) {
+            const auto begin = order.begin() + static_cast<std::ptrdiff_t>(starts[r]);
+            const auto end = order.begin() + static_cast<std::ptrdiff_t>(starts[r + 1]);
+            if (!std::is_sorted(begin, end, earlier)) std::stable_sort(begin, end, earlier);
+        }
+        return order;
+    }
+
+    std::vector<PendingEntry> entries_;      // in the order they came
+    std::vector<PendingNote> pendingNotes_;  // entry by entry
+    std::map<VoiceCell, std::uint32_t> cellIds_;
+    std::vector<std::size_t> cellFirstNotes_;  // by cell number: the note of its first entry
     VoiceCell lastCell_{};
-    std::vector<PendingEntry>* lastCellEntries_ = nullptr;
+    std::uint32_t lastCellID_ = 0;
 };
 
 }  // namespace
