@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -589,49 +590,71 @@ class Importer {
         bool ownText = false;  // a <notehead-text> of its own
     };
 
-    // The children kept as the first of their name.
-    struct FirstChild {
-        std::string_view name;
-        pugi::xml_node NoteParts::*part;
+    // The children of a <note> the import looks at: those kept as the first
+    // of their name, those MusicXML orders after <notehead-text>, and the
+    // counted ones.
+    enum class Counted { kNo, kDot, kTie, kNoteheadText };
+    struct NoteChild {
+        std::string_view name;  // written as a literal, so it ends in a NUL
+        pugi::xml_node NoteParts::*first;
+        bool afterNoteheadText;
+        Counted counted;
     };
-    static constexpr FirstChild kFirstChildren[] = {
-        {"pitch", &NoteParts::pitch}, {"duration", &NoteParts::duration},
-        {"voice", &NoteParts::voice}, {"type", &NoteParts::type},
-        {"chord", &NoteParts::chord}, {"rest", &NoteParts::rest},
-        {"staff", &NoteParts::staff}, {"grace", &NoteParts::grace},
+    static constexpr NoteChild kNoteChildren[] = {
+        {"pitch", &NoteParts::pitch, false, Counted::kNo},
+        {"duration", &NoteParts::duration, false, Counted::kNo},
+        {"voice", &NoteParts::voice, false, Counted::kNo},
+        {"type", &NoteParts::type, false, Counted::kNo},
+        {"chord", &NoteParts::chord, false, Counted::kNo},
+        {"rest", &NoteParts::rest, false, Counted::kNo},
+        {"staff", &NoteParts::staff, true, Counted::kNo},
+        {"grace", &NoteParts::grace, false, Counted::kNo},
+        {"dot", nullptr, false, Counted::kDot},
+        {"tie", nullptr, false, Counted::kTie},
+        {"notehead-text", nullptr, false, Counted::kNoteheadText},
+        {"beam", nullptr, true, Counted::kNo},
+        {"notations", nullptr, true, Counted::kNo},
+        {"lyric", nullptr, true, Counted::kNo},
+        {"play", nullptr, true, Counted::kNo},
+        {"listen", nullptr, true, Counted::kNo},
     };
 
-    // Elements that follow <notehead-text> within a <note>.
-    static constexpr std::string_view kAfterNoteheadText[] = {"staff", "beam", "notations",
-                                                              "lyric", "play", "listen"};
+    // Compared by the first letter before the whole name: most children
+    // differ in it, and the name's length is never needed.
+    static const NoteChild* NoteChildNamed(const char* name) {
+        for (const NoteChild& child : kNoteChildren) {
+            if (child.name[0] == name[0] && std::strcmp(child.name.data(), name) == 0) {
+                return &child;
+            }
+        }
+        return nullptr;
+    }
 
     static NoteParts PartsOf(const pugi::xml_node& note) {
         NoteParts parts;
         for (pugi::xml_node child = note.first_child(); child; child = child.next_sibling()) {
-            const std::string_view name = child.name();
-            if (name == "notehead-text") {
+            const NoteChild* known = NoteChildNamed(child.name());
+            const Counted counted = known ? known->counted : Counted::kNo;
+            if (counted == Counted::kNoteheadText) {
                 parts.ownText = true;
                 continue;
             }
             if (!parts.textAnchor) {
-                if (std::find(std::begin(kAfterNoteheadText), std::end(kAfterNoteheadText), name) !=
-                    std::end(kAfterNoteheadText)) {
+                if (known && known->afterNoteheadText) {
                     parts.textAnchor = child;
                 } else {
                     parts.lastBeforeText = child;
                 }
             }
-            if (name == "dot") {
+            if (counted == Counted::kDot) {
                 ++parts.dots;
-            } else if (name == "tie") {
+            } else if (counted == Counted::kTie) {
                 parts.tieStarts =
                     parts.tieStarts || std::string_view(child.attribute("type").value()) == "start";
             }
-            for (const FirstChild& kept : kFirstChildren) {
-                if (kept.name != name) continue;
-                pugi::xml_node& first = parts.*kept.part;
+            if (known && known->first) {
+                pugi::xml_node& first = parts.*known->first;
                 if (!first) first = child;
-                break;
             }
         }
         return parts;
@@ -662,7 +685,7 @@ class Importer {
 
     WrittenPitch PitchOf(const pugi::xml_node& pitch, bool& microtonal) const {
         WrittenPitch written;
-        const std::string step = pitch.child_value("step");
+        const std::string_view step = pitch.child_value("step");
         if (step.size() != 1 || step[0] < 'A' || step[0] > 'G') {
             throw ToolError(Where(pitch) + ": a pitch without a step A to G");
         }
