@@ -176,6 +176,9 @@ int RecordStore::IncrementField(std::uint32_t tag) const {
 }
 
 const RecordBytes* RecordStore::Find(const RecordKey& key) const {
+    // An entry without records of the tag is answered from its count, which
+    // a walk over the entries reads in order, without a probe of the index.
+    if (CountedByEntry(key) && EntryCount(key) == 0) return nullptr;
     const std::uint32_t* place = index_.Find(key);
     return place == nullptr ? nullptr : &records_[*place].bytes;
 }
@@ -274,6 +277,15 @@ bool RecordStore::CountedByEntry(const RecordKey& key) const {
            key.fields[0] < kDenseEntries;
 }
 
+std::int32_t RecordStore::EntryCount(const RecordKey& key) const {
+    for (const DenseCounts& counts : denseCounts_) {
+        if (counts.tag != key.tag) continue;
+        const auto entry = static_cast<std::size_t>(key.fields[0]);
+        return entry < counts.byEntry.size() ? counts.byEntry[entry] : 0;
+    }
+    return 0;
+}
+
 std::vector<std::int32_t>& RecordStore::EntryCounts(std::uint32_t tag) {
     for (DenseCounts& counts : denseCounts_) {
         if (counts.tag == tag) return counts.byEntry;
@@ -362,14 +374,7 @@ std::optional<RecordKey> RecordStore::Before(const RecordKey& key) const {
 
 std::int32_t RecordStore::IncrementCount(const RecordKey& key) const {
     if (IncrementField(key.tag) < 0) return 0;
-    if (CountedByEntry(key)) {
-        for (const DenseCounts& counts : denseCounts_) {
-            if (counts.tag != key.tag) continue;
-            const auto entry = static_cast<std::size_t>(key.fields[0]);
-            return entry < counts.byEntry.size() ? counts.byEntry[entry] : 0;
-        }
-        return 0;
-    }
+    if (CountedByEntry(key)) return EntryCount(key);
     const std::int32_t* count = incrementCounts_.Find(OwnerStart(key));
     return count == nullptr ? 0 : *count;
 }

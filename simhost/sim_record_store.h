@@ -147,6 +147,8 @@ class RecordStore {
     // details of entry numbers below kDenseEntries, the host's own numbers,
     // counted up from 1, which a walk visits in order.
     bool CountedByEntry(const RecordKey& key) const;
+    // The count of a key counted by entry number.
+    std::int32_t EntryCount(const RecordKey& key) const;
     // The counts by entry number of the tag, made empty when it has none yet.
     std::vector<std::int32_t>& EntryCounts(std::uint32_t tag);
 

@@ -80,14 +80,7 @@ LetterNameHeads::LetterNameHeads(const SimDocument& document) {
         }
         heads_.push_back(head);
     });
-    // The records mostly come in the order the command made them, entry by entry.
-    const auto inOrder = [](const Head& a, const Head& b) {
-        return a.entryNumber != b.entryNumber ? a.entryNumber < b.entryNumber
-                                              : a.increment < b.increment;
-    };
-    if (!std::is_sorted(heads_.begin(), heads_.end(), inOrder)) {
-        std::sort(heads_.begin(), heads_.end(), inOrder);
-    }
+    SortByEntry(heads_);
     // A walk starts at increment 0 and ends at its entry's first missing
     // increment: the records beyond are never reached.
     std::size_t reached = 0;
@@ -100,14 +93,51 @@ LetterNameHeads::LetterNameHeads(const SimDocument& document) {
     heads_.resize(reached);
     if (heads_.empty()) return;
     lowestEntry_ = heads_.front().entryNumber;
+    if (!DenseSpan(lowestEntry_, heads_.back().entryNumber, heads_.size())) return;
     const auto span =
         static_cast<std::uint64_t>(std::int64_t{heads_.back().entryNumber} - lowestEntry_ + 1);
-    if (span > 4 * heads_.size() + 1024) return;
     firstHeads_.assign(span + 1, 0);
     for (std::size_t k = heads_.size(); k-- > 0;) {
         firstHeads_[static_cast<std::size_t>(heads_[k].entryNumber - lowestEntry_)] =
             static_cast<std::uint32_t>(k);
     }
+}
+
+bool LetterNameHeads::DenseSpan(std::int64_t lowest, std::int64_t highest, std::size_t count) {
+    return static_cast<std::uint64_t>(highest - lowest) < 4 * count + 1024;
+}
+
+void LetterNameHeads::SortByEntry(std::vector<Head>& heads) {
+    if (heads.empty()) return;
+    const auto [lowest, highest] = std::minmax_element(
+        heads.begin(), heads.end(),
+        [](const Head& a, const Head& b) { return a.entryNumber < b.entryNumber; });
+    const std::int32_t base = lowest->entryNumber;
+    const auto inOrder = [](const Head& a, const Head& b) {
+        return a.entryNumber != b.entryNumber ? a.entryNumber < b.entryNumber
+                                              : a.increment < b.increment;
+    };
+    if (!DenseSpan(base, highest->entryNumber, heads.size())) {
+        std::sort(heads.begin(), heads.end(), inOrder);
+        return;
+    }
+    // Entry numbers close together are placed by counting; an entry's few
+    // records, mostly made in the order of their increments, are sorted after.
+    const auto slot = [base](const Head& head) {
+        return static_cast<std::size_t>(std::int64_t{head.entryNumber} - base);
+    };
+    std::vector<std::size_t> starts(slot(*highest) + 2, 0);
+    for (const Head& head : heads) ++starts[slot(head) + 1];
+    for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+    std::vector<Head> placed(heads.size());
+    for (const Head& head : heads) placed[starts[slot(head)]++] = head;
+    for (auto begin = placed.begin(); begin != placed.end();) {
+        auto end = begin + 1;
+        while (end != placed.end() && end->entryNumber == begin->entryNumber) ++end;
+        if (!std::is_sorted(begin, end, inOrder)) std::sort(begin, end, inOrder);
+        begin = end;
+    }
+    heads = std::move(placed);
 }
 
 std::optional<EDTNoteheadMod> LetterNameHeads::Of(std::int32_t entryNumber,

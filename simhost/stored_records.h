@@ -45,6 +45,11 @@ class LetterNameHeads {
         bool letterName;  // drawn with the letter-name font
         EDTNoteheadMod record;
     };
+    // Whether entry numbers from `lowest` to `highest` are close enough
+    // together for `count` records to be found by number.
+    static bool DenseSpan(std::int64_t lowest, std::int64_t highest, std::size_t count);
+    static void SortByEntry(std::vector<Head>& heads);
+
     // The records each note's walk reaches, by entry number, then increment.
     std::vector<Head> heads_;
     // Where each entry's records begin in `heads_`, by entry number from

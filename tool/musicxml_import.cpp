@@ -52,17 +52,14 @@ constexpr unsigned kParseOptions =
     (pugi::parse_full & ~pugi::parse_eol & ~pugi::parse_escapes) | pugi::parse_embed_pcdata;
 
 // The number of <note> tags in the text (any in comments too), so that the
-// notes are stored without growing their store again and again.
-std::size_t NoteTagsIn(std::string_view text) {
-    constexpr std::string_view kTag = "<note";
+// notes are stored without growing their store again and again; counted
+// before the parser writes into the text.
+std::size_t NoteTagsIn(const std::string& text) {
     std::size_t count = 0;
-    for (std::size_t at = text.find(kTag); at != std::string_view::npos;
-         at = text.find(kTag, at + kTag.size())) {
-        const std::size_t after = at + kTag.size();
-        if (after < text.size()) {
-            const char c = text[after];
-            count += IsXmlSpace(c) || c == '>' || c == '/' || c == '\0';
-        }
+    const auto endsName = [](char c) { return EndsTagName(c) || c == '/'; };
+    for (std::size_t at = FindTagAcross(text, "<note", 0, endsName); at != std::string::npos;
+         at = FindTagAcross(text, "<note", at + 1, endsName)) {
+        ++count;
     }
     return count;
 }
@@ -118,7 +115,8 @@ struct NotSplit {};
 // them, and each part is parsed when the import reaches it and gone after.
 class ParsedScore {
   public:
-    ParsedScore(const ImportedScore& score, std::string text, bool split) : text_(std::move(text)) {
+    ParsedScore(const ImportedScore& score, std::string text, bool split)
+        : text_(std::move(text)), noteTags_(NoteTagsIn(text_)) {
         if (split) split_ = SplitParts(text_);
         if (split_) {
             std::string& around = split_->around;
@@ -155,6 +153,8 @@ class ParsedScore {
     const NodePlaces& Places() const { return places_; }
     // The score's text, which the parser writes into as it parses a part.
     std::string_view Text() const { return text_; }
+    // The number of <note> tags in it.
+    std::size_t NoteTags() const { return noteTags_; }
 
     // Calls read(part, places, span) for each <part> in score order, with the
     // places of the document that holds it and its span in the score's text.
@@ -196,6 +196,7 @@ class ParsedScore {
     }
 
     std::string text_;
+    std::size_t noteTags_;
     std::optional<SplitScore> split_;
     pugi::xml_document document_;
     NodePlaces places_{{}};
@@ -242,7 +243,7 @@ class Importer {
         const pugi::xml_node root = parsed.Root();
         places_ = &parsed.Places();
         text_ = parsed.Text();
-        score_.notes.reserve(NoteTagsIn(text_));
+        score_.notes.reserve(parsed.NoteTags());
         ReadPartNames(root);
         parsed.ForEachPart(
             [this](const pugi::xml_node& part, const NodePlaces& places, const TextSpan& span) {

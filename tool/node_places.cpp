@@ -79,12 +79,7 @@ std::size_t NodePlaces::EndTagOf(const pugi::xml_node& element) const {
         EndsTagName(text_[from + tag.size()])) {
         return InScore(from);
     }
-    for (std::size_t at = text_.find(tag, from); at != std::string_view::npos;
-         at = text_.find(tag, at + 1)) {
-        const std::size_t after = at + tag.size();
-        if (after < text_.size() && EndsTagName(text_[after])) return InScore(at);
-    }
-    return npos;
+    return InScore(FindTag(text_, tag, from));
 }
 
 std::size_t NodePlaces::NextAfter(const pugi::xml_node& element) const {

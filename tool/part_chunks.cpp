@@ -5,32 +5,21 @@
 namespace cantilexia {
 namespace {
 
-constexpr std::string_view kStart = "<part";
-constexpr std::string_view kEnd = "</part";
-
-// The next "<part" or "</part" followed by white space or '>' (not
-// "<part-list", "</part-name>").
-std::size_t FindTag(std::string_view text, std::string_view tag, std::size_t from) {
-    for (std::size_t at = text.find(tag, from); at != std::string_view::npos;
-         at = text.find(tag, at + 1)) {
-        const std::size_t after = at + tag.size();
-        if (after < text.size() && EndsTagName(text[after])) return at;
-    }
-    return std::string_view::npos;
-}
+constexpr const char* kStart = "<part";
+constexpr const char* kEnd = "</part";
 
 }  // namespace
 
-std::optional<SplitScore> SplitParts(std::string_view text) {
+std::optional<SplitScore> SplitParts(const std::string& text) {
     // The parser takes a NUL for the end of its text, so a part with one
     // could seem whole on its own; XML holds none, and a score parsed whole
     // is refused at it.
     if (text.find('\0') != std::string_view::npos) return std::nullopt;
     SplitScore split;
     std::size_t copied = 0;
-    for (std::size_t at = FindTag(text, kStart, 0); at != std::string_view::npos;
-         at = FindTag(text, kStart, at)) {
-        const std::size_t endTag = FindTag(text, kEnd, at);
+    for (std::size_t at = FindTagAcross(text, kStart, 0); at != std::string_view::npos;
+         at = FindTagAcross(text, kStart, at)) {
+        const std::size_t endTag = FindTagAcross(text, kEnd, at);
         if (endTag == std::string_view::npos) break;
         const std::size_t close = text.find('>', endTag);
         if (close == std::string_view::npos) break;

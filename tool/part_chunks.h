@@ -35,6 +35,6 @@ struct SplitScore {
 
 // Nothing when the text holds no part with an end tag of its own, or holds a
 // NUL.
-std::optional<SplitScore> SplitParts(std::string_view text);
+std::optional<SplitScore> SplitParts(const std::string& text);
 
 }  // namespace cantilexia
