@@ -176,9 +176,6 @@ int RecordStore::IncrementField(std::uint32_t tag) const {
 }
 
 const RecordBytes* RecordStore::Find(const RecordKey& key) const {
-    // An entry without records of the tag is answered from its count, which
-    // a walk over the entries reads in order, without a probe of the index.
-    if (CountedByEntry(key) && EntryCount(key) == 0) return nullptr;
     const std::uint32_t* place = index_.Find(key);
     return place == nullptr ? nullptr : &records_[*place].bytes;
 }
