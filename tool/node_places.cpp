@@ -62,24 +62,30 @@ std::size_t NodePlaces::DataEndOf(const pugi::xml_node& node) const {
     return end;
 }
 
+bool NodePlaces::ClosesAt(std::size_t slash, std::string_view name) const {
+    const std::size_t after = slash + 1 + name.size();
+    return after < text_.size() && text_[slash] == '/' &&
+           text_.compare(slash + 1, name.size(), name) == 0 && EndsTagName(text_[after]);
+}
+
 std::size_t NodePlaces::EndTagOf(const pugi::xml_node& element) const {
     if (!element.first_child() && *element.value() == '\0') return npos;
     // The end tag is the first of its name after everything the element holds.
     pugi::xml_node last = element;
     while (last.last_child()) last = last.last_child();
-    const std::string tag = std::string("</") + element.name();
+    const std::string_view name = element.name();
     const std::size_t from = DataEndOf(last);
     // Text that ends the element ends where the parser wrote over the '<'
     // of the element's own end tag.
     const bool textLast =
         last == element || (last.type() == pugi::node_pcdata && last.parent() == element);
-    const std::string_view closing = std::string_view(tag).substr(1);  // "/name"
-    if (textLast && from < text_.size() && text_[from] == '\0' &&
-        text_.substr(from + 1).starts_with(closing) && from + tag.size() < text_.size() &&
-        EndsTagName(text_[from + tag.size()])) {
+    if (textLast && from < text_.size() && text_[from] == '\0' && ClosesAt(from + 1, name)) {
         return InScore(from);
     }
-    return InScore(FindTag(text_, tag, from));
+    for (std::size_t at = text_.find("</", from); at != npos; at = text_.find("</", at + 2)) {
+        if (ClosesAt(at + 1, name)) return InScore(at);
+    }
+    return npos;
 }
 
 std::size_t NodePlaces::NextAfter(const pugi::xml_node& element) const {

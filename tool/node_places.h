@@ -46,6 +46,8 @@ class NodePlaces {
     // The offset just past the last name or value the node holds itself.
     std::size_t DataEndOf(const pugi::xml_node& node) const;
     std::size_t EndOf(const char* inText) const;
+    // Whether "/name" stands at `slash`, its name ended there.
+    bool ClosesAt(std::size_t slash, std::string_view name) const;
     std::size_t InScore(std::size_t offset) const;
 
     std::string_view text_;

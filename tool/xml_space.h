@@ -19,20 +19,10 @@ inline bool EndsTagName(char c) {
 }
 
 // The next `tag` ("<name" or "</name") from `from` on whose name ends there
-// (npos when none). For a short way ahead.
-inline std::size_t FindTag(std::string_view text, std::string_view tag, std::size_t from) {
-    for (std::size_t at = text.find(tag, from); at != std::string_view::npos;
-         at = text.find(tag, at + 1)) {
-        const std::size_t after = at + tag.size();
-        if (after < text.size() && EndsTagName(text[after])) return at;
-    }
-    return std::string_view::npos;
-}
-
-// The next `tag` as above, searched across a whole score: the C library's
-// strstr compares the tag's first two characters across the text at once,
-// where a find stops at every '<' of the markup. It ends at the first NUL,
-// where the XML parser ends too.
+// (npos when none), searched across a whole score: the C library's strstr
+// compares the tag's first two characters across the text at once, where a
+// find stops at every '<' of the markup. It ends at the first NUL, where the
+// XML parser ends too.
 inline std::size_t FindTagAcross(const std::string& text, const char* tag, std::size_t from,
                                  bool (*endsName)(char) = EndsTagName) {
     const std::size_t length = std::strlen(tag);
