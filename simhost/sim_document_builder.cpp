@@ -58,12 +58,15 @@ DocumentBuilder& DocumentBuilder::Entry(const EntrySpec& spec) {
     if (spec.notes.size() > static_cast<std::size_t>(kMaxNotesPerEntry)) {
         throw std::invalid_argument("an entry has at most twelve notes");
     }
-    const std::vector<EXENTRY>& entries = document_.Entries(current_);
     EXENTRY entry{};
     entry.entryNumber = spec.entryNumber != 0 ? spec.entryNumber : document_.NewEntryNumber();
     entry.duration = spec.duration;
-    entry.position = spec.position.value_or(
-        entries.empty() ? 0 : entries.back().position + entries.back().duration);
+    if (spec.position) {
+        entry.position = *spec.position;
+    } else {
+        const std::vector<EXENTRY>& entries = document_.Entries(current_);
+        entry.position = entries.empty() ? 0 : entries.back().position + entries.back().duration;
+    }
     entry.clef = spec.clef;
     entry.flags = spec.flags | (spec.notes.empty() ? 0u : entryflags::kNote);
     entry.noteCount = static_cast<std::int16_t>(spec.notes.size());
