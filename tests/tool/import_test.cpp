@@ -165,6 +165,48 @@ TEST(Import, LayersAreTakenPerStaffAndMeasure) {
     EXPECT_EQ(score.notes[6].layer, 0);
 }
 
+// A voice that goes back within its measure has its entries stored by
+// position, those at one position in the order they came; a chord's note
+// joins the entry made just before it, never a rest nor an entry before a
+// note left out of the document.
+TEST(Import, EntriesOfAVoiceFollowTheirPositionsAndChordsJoinTheEntryBefore) {
+    const auto note = [](char step, const char* extra = "") {
+        return std::string("<note>") + extra + "<pitch><step>" + step +
+               "</step><octave>4</octave></pitch><duration>1</duration><voice>1</voice></note>";
+    };
+    const std::string back = "<backup><duration>2</duration></backup>";
+    const std::string text =
+        R"(<score-partwise><part-list/><part id="P"><measure><attributes><divisions>1</divisions></attributes>)" +
+        note('C') + note('D') + back + note('E') + note('F', "<chord/>") + back +
+        R"(<note><rest/><duration>1</duration><voice>1</voice></note>)" + note('G', "<chord/>") +
+        R"(<note><unpitched><display-step>C</display-step><display-octave>5</display-octave></unpitched><duration>1</duration><voice>1</voice></note>)" +
+        note('A', "<chord/>") + "</measure></part></score-partwise>";
+    simhost::Host().Reset();
+    simhost::SimDocument& document = simhost::Host().Document();
+    const cantilexia::ImportedScore score = Import(text, document);
+
+    ASSERT_EQ(score.notes.size(), 8u);
+    const auto& n = score.notes;
+    EXPECT_EQ(n[2].entryNumber, n[3].entryNumber);  // E and F, a chord
+    EXPECT_NE(n[4].entryNumber, n[5].entryNumber);  // a rest takes no chord note
+    EXPECT_EQ(n[6].entryNumber, 0);                 // the unpitched note
+    EXPECT_NE(n[7].entryNumber, n[5].entryNumber);  // not joined across it
+
+    // By position: C, the E-F chord, the rest and G at 0 in the order they
+    // came, then D and A at 1.
+    const std::vector<EXENTRY>& entries = document.Entries({1, 1, 0});
+    const std::vector<std::int32_t> expected = {n[0].entryNumber, n[2].entryNumber,
+                                                n[4].entryNumber, n[5].entryNumber,
+                                                n[1].entryNumber, n[7].entryNumber};
+    ASSERT_EQ(entries.size(), expected.size());
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        EXPECT_EQ(+entries[k].entryNumber, expected[k]) << k;
+        EXPECT_EQ(+entries[k].position, k < 4 ? 0 : 1024) << k;
+    }
+    EXPECT_EQ(+entries[1].noteCount, 2);
+    EXPECT_EQ(+entries[2].noteCount, 0);
+}
+
 // Numbers no measure of the host can hold are refused with the tool's error,
 // never counted past 64 bits or allocated for (fuzz findings: a signed
 // overflow, and a staff count taken as a size).
