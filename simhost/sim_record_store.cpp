@@ -95,7 +95,7 @@ void RecordStore::SetKeyLayout(std::uint32_t tag, KeyLayout layout) {
         for (const RecordKey& key : stored) {
             EDataID id{};
             WriteKey(key, id);
-            moved.emplace_back(id, std::move(records_[*index_.Find(key)].bytes));
+            moved.emplace_back(id, std::move(records_[PlaceOf(key)].bytes));
             Remove(key);
         }
     }
@@ -176,16 +176,51 @@ int RecordStore::IncrementField(std::uint32_t tag) const {
 }
 
 const RecordBytes* RecordStore::Find(const RecordKey& key) const {
-    const std::uint32_t* place = index_.Find(key);
-    return place == nullptr ? nullptr : &records_[*place].bytes;
+    const std::uint32_t place = PlaceOf(key);
+    return place == kNoPlace ? nullptr : &records_[place].bytes;
 }
 
 void RecordStore::Put(const RecordKey& key, RecordBytes bytes) {
-    if (const std::uint32_t* place = index_.Find(key)) {
-        records_[*place].bytes = std::move(bytes);
+    if (const std::uint32_t place = PlaceOf(key); place != kNoPlace) {
+        records_[place].bytes = std::move(bytes);
         return;
     }
     Add(key, std::move(bytes));
+}
+
+std::uint32_t RecordStore::PlaceOf(const RecordKey& key) const {
+    if (PlacedByEntry(key)) {
+        const ByEntry* byEntry = ByEntryOf(key.tag);
+        const auto entry = static_cast<std::size_t>(key.fields[0]);
+        if (byEntry == nullptr || entry >= byEntry->firstPlaces.size()) return kNoPlace;
+        // Kept one up, so that 0 says none.
+        return byEntry->firstPlaces[entry] - 1;
+    }
+    const std::uint32_t* place = index_.Find(key);
+    return place == nullptr ? kNoPlace : *place;
+}
+
+void RecordStore::SetPlace(const RecordKey& key, std::uint32_t place) {
+    if (PlacedByEntry(key)) {
+        std::vector<std::uint32_t>& places = MakeByEntry(key.tag).firstPlaces;
+        const auto entry = static_cast<std::size_t>(key.fields[0]);
+        if (entry >= places.size()) places.resize(std::max(entry + 1, places.size() * 2), 0);
+        places[entry] = place + 1;
+        return;
+    }
+    if (std::uint32_t* known = index_.Find(key)) {
+        *known = place;
+    } else {
+        index_.TryEmplace(key, place);
+    }
+}
+
+void RecordStore::ClearPlace(const RecordKey& key) {
+    if (PlacedByEntry(key)) {
+        MakeByEntry(key.tag).firstPlaces[static_cast<std::size_t>(key.fields[0])] = 0;
+        return;
+    }
+    index_.Erase(key);
 }
 
 RecordStore::TagKeys* RecordStore::KeysOf(std::uint32_t tag) const {
@@ -213,7 +248,7 @@ const std::vector<RecordKey>& RecordStore::SortedKeys(std::uint32_t tag) const {
 }
 
 void RecordStore::Add(const RecordKey& key, RecordBytes bytes) {
-    index_.TryEmplace(key, static_cast<std::uint32_t>(records_.size()));
+    SetPlace(key, static_cast<std::uint32_t>(records_.size()));
     records_.push_back({key, std::move(bytes)});
     TagKeys* keys = KeysOf(key.tag);
     if (keys == nullptr) {
@@ -227,12 +262,12 @@ void RecordStore::Add(const RecordKey& key, RecordBytes bytes) {
 }
 
 void RecordStore::Remove(const RecordKey& key) {
-    const std::uint32_t place = *index_.Find(key);
-    index_.Erase(key);
+    const std::uint32_t place = PlaceOf(key);
+    ClearPlace(key);
     // The last record fills the place this one leaves.
     if (place + 1 != records_.size()) {
         records_[place] = std::move(records_.back());
-        *index_.Find(records_[place].key) = place;
+        SetPlace(records_[place].key, place);
     }
     records_.pop_back();
     TagKeys& keys = *KeysOf(key.tag);
@@ -247,9 +282,9 @@ void RecordStore::Remove(const RecordKey& key) {
 }
 
 void RecordStore::Rename(const RecordKey& from, const RecordKey& to) {
-    const std::uint32_t place = *index_.Find(from);
-    index_.Erase(from);
-    index_.TryEmplace(to, place);
+    const std::uint32_t place = PlaceOf(from);
+    ClearPlace(from);
+    SetPlace(to, place);
     records_[place].key = to;
     TagKeys& keys = *KeysOf(from.tag);
     auto found = keys.sorted ? std::lower_bound(keys.keys.begin(), keys.keys.end(), from)
@@ -274,25 +309,33 @@ bool RecordStore::CountedByEntry(const RecordKey& key) const {
            key.fields[0] < kDenseEntries;
 }
 
-std::int32_t RecordStore::EntryCount(const RecordKey& key) const {
-    for (const DenseCounts& counts : denseCounts_) {
-        if (counts.tag != key.tag) continue;
-        const auto entry = static_cast<std::size_t>(key.fields[0]);
-        return entry < counts.byEntry.size() ? counts.byEntry[entry] : 0;
-    }
-    return 0;
+bool RecordStore::PlacedByEntry(const RecordKey& key) const {
+    return key.fields[1] == 0 && CountedByEntry(key);
 }
 
-std::vector<std::int32_t>& RecordStore::EntryCounts(std::uint32_t tag) {
-    for (DenseCounts& counts : denseCounts_) {
-        if (counts.tag == tag) return counts.byEntry;
+const RecordStore::ByEntry* RecordStore::ByEntryOf(std::uint32_t tag) const {
+    for (const ByEntry& byEntry : byEntry_) {
+        if (byEntry.tag == tag) return &byEntry;
     }
-    return denseCounts_.emplace_back(DenseCounts{tag, {}}).byEntry;
+    return nullptr;
+}
+
+RecordStore::ByEntry& RecordStore::MakeByEntry(std::uint32_t tag) {
+    for (ByEntry& byEntry : byEntry_) {
+        if (byEntry.tag == tag) return byEntry;
+    }
+    return byEntry_.emplace_back(ByEntry{tag, {}, {}});
+}
+
+std::int32_t RecordStore::EntryCount(const RecordKey& key) const {
+    const ByEntry* byEntry = ByEntryOf(key.tag);
+    const auto entry = static_cast<std::size_t>(key.fields[0]);
+    return byEntry != nullptr && entry < byEntry->counts.size() ? byEntry->counts[entry] : 0;
 }
 
 void RecordStore::ChangeIncrementCount(const RecordKey& key, std::int32_t change) {
     if (CountedByEntry(key)) {
-        std::vector<std::int32_t>& counts = EntryCounts(key.tag);
+        std::vector<std::int32_t>& counts = MakeByEntry(key.tag).counts;
         const auto entry = static_cast<std::size_t>(key.fields[0]);
         if (entry >= counts.size()) counts.resize(std::max(entry + 1, counts.size() * 2), 0);
         counts[entry] += change;
@@ -322,7 +365,7 @@ bool RecordStore::SameOwner(const RecordKey& a, const RecordKey& b) const {
 }
 
 bool RecordStore::Erase(const RecordKey& key) {
-    if (index_.Find(key) == nullptr) return false;
+    if (PlaceOf(key) == kNoPlace) return false;
     if (!HasSequencedIncrements(LayoutOf(key.tag))) {
         Remove(key);
         return true;
@@ -394,7 +437,7 @@ std::vector<StoredRecordView> RecordStore::All() const {
     all.reserve(records_.size());
     for (const std::uint32_t tag : tags) {
         for (const RecordKey& key : SortedKeys(tag)) {
-            const StoredRecord& stored = records_[*index_.Find(key)];
+            const StoredRecord& stored = records_[PlaceOf(key)];
             all.push_back({stored.key, stored.bytes});
         }
     }

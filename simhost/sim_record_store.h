@@ -149,20 +149,34 @@ class RecordStore {
     bool CountedByEntry(const RecordKey& key) const;
     // The count of a key counted by entry number.
     std::int32_t EntryCount(const RecordKey& key) const;
-    // The counts by entry number of the tag, made empty when it has none yet.
-    std::vector<std::int32_t>& EntryCounts(std::uint32_t tag);
+    // Whether the record's place is kept by entry number rather than in the
+    // hash index: the first increment of an owner counted by entry number,
+    // which a walk over the entries finds in order.
+    bool PlacedByEntry(const RecordKey& key) const;
+
+    // The record's place in `records_`, kNoPlace when it is not stored.
+    static constexpr std::uint32_t kNoPlace = static_cast<std::uint32_t>(-1);
+    std::uint32_t PlaceOf(const RecordKey& key) const;
+    void SetPlace(const RecordKey& key, std::uint32_t place);
+    void ClearPlace(const RecordKey& key);
 
     // A deque, so that a growing store never copies the records it holds.
     std::deque<StoredRecord> records_;
-    FlatHashMap<RecordKey, std::uint32_t, RecordKeyHash> index_;  // key: place in `records_`
-    // The increments of 0 and up of every owner (key: OwnerStart) that has
-    // no dense count.
+    // The place in `records_` of every record not placed by entry number.
+    FlatHashMap<RecordKey, std::uint32_t, RecordKeyHash> index_;
+    // The increments of 0 and up of every owner (key: OwnerStart) not
+    // counted by entry number.
     FlatHashMap<RecordKey, std::int32_t, RecordKeyHash> incrementCounts_;
-    struct DenseCounts {
+    // A tag's owners counted by entry number: their counts of increments and
+    // the places of their first increments (one up; 0: none).
+    struct ByEntry {
         std::uint32_t tag = 0;
-        std::vector<std::int32_t> byEntry;
+        std::vector<std::int32_t> counts;
+        std::vector<std::uint32_t> firstPlaces;
     };
-    std::vector<DenseCounts> denseCounts_;
+    const ByEntry* ByEntryOf(std::uint32_t tag) const;
+    ByEntry& MakeByEntry(std::uint32_t tag);
+    std::vector<ByEntry> byEntry_;
     mutable std::vector<TagKeys> tagKeys_;
     mutable std::size_t lastTagKeys_ = 0;  // the tag most recently asked for
     std::vector<DeclaredLayout> layouts_;

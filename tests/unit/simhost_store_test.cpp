@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <random>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "flat_hash_map.h"
 #include "notehead_glyph.h"
 #include "sim_document.h"
+#include "sim_record_store.h"
 #include "sim_tags.h"
 #include "stored_records.h"
 
@@ -49,6 +51,62 @@ TEST(FlatHashMap, AgreesWithTheStandardMapThroughInsertsAndErases) {
             EXPECT_EQ(*found, place->second) << "key " << key;
         }
     }
+}
+
+// Entry details kept by entry number (the first increment of entry numbers
+// from 0 up to a bound) and in the hash (the rest) agree with a plain map of
+// the same records through stores, erases that move later increments down
+// and erases of whole entries.
+TEST(RecordStore, EntryDetailsAgreeWithAPlainMapWhereverTheirPlacesAreKept) {
+    constexpr std::int32_t kEntries[] = {-2, 0, 1, 5, (1 << 21) - 1, 1 << 21, 3000000};
+    constexpr std::int16_t kIncrements[] = {-1, 0, 1, 2, 3};
+    simhost::RecordStore store;
+    std::map<std::pair<std::int32_t, std::int16_t>, std::vector<std::uint8_t>> expected;
+    const auto keyOf = [&](std::int32_t entry, std::int16_t increment) {
+        return store.KeyOf(simhost::tags::kNoteheadMod, EntryDetailDataID(entry, increment));
+    };
+    std::mt19937 random(20261214);
+    for (int step = 0; step < 20000; ++step) {
+        const std::int32_t entry = kEntries[random() % std::size(kEntries)];
+        const std::int16_t increment = kIncrements[random() % std::size(kIncrements)];
+        const unsigned action = random() % 10;
+        if (action < 6) {
+            const std::vector<std::uint8_t> bytes(1 + random() % 4,
+                                                  static_cast<std::uint8_t>(step));
+            store.Put(keyOf(entry, increment), bytes);
+            expected[{entry, increment}] = bytes;
+        } else if (action < 9) {
+            const bool stored = expected.erase({entry, increment}) == 1;
+            ASSERT_EQ(store.Erase(keyOf(entry, increment)), stored) << "step " << step;
+            // The later increments of the entry move down by one.
+            for (std::int16_t later = increment + 1; stored && later <= 3; ++later) {
+                auto found = expected.find({entry, later});
+                if (found == expected.end()) continue;
+                expected[{entry, static_cast<std::int16_t>(later - 1)}] = std::move(found->second);
+                expected.erase(found);
+            }
+        } else {
+            store.EraseOwner(keyOf(entry, 0));
+            std::erase_if(expected,
+                          [entry](const auto& record) { return record.first.first == entry; });
+        }
+        for (const std::int32_t e : kEntries) {
+            int counted = 0;
+            for (const std::int16_t i : kIncrements) {
+                const auto found = expected.find({e, i});
+                const std::vector<std::uint8_t>* bytes = store.Find(keyOf(e, i));
+                ASSERT_EQ(bytes != nullptr, found != expected.end())
+                    << "step " << step << ", entry " << e << ", increment " << i;
+                if (bytes != nullptr) {
+                    ASSERT_EQ(*bytes, found->second) << "step " << step;
+                }
+                counted += found != expected.end() && i >= 0;
+            }
+            ASSERT_EQ(store.IncrementCount(keyOf(e, 0)), counted)
+                << "step " << step << ", entry " << e;
+        }
+    }
+    EXPECT_EQ(store.All().size(), expected.size());
 }
 
 constexpr std::int16_t kLetterFont = 23;  // the document's letter-name font
